@@ -1,0 +1,45 @@
+#pragma once
+
+#include "plotseries.h"
+#include "usagesample.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <iosfwd>
+
+// The parsed key server log: per-key series of active-client samples, the
+// path they came from and the byte offset the last parse reached.
+class LogData
+{
+public:
+    LogData();                       // default path, then load()
+    LogData(const LogData &) = delete;
+    LogData &operator=(const LogData &) = delete;
+
+    void load(const QByteArray &path);   // UTF-8 path; failure keeps old state
+    bool reloadIfGrown();                // true when the file was re-read
+    void parseStream(std::istream &in);  // appends to seriesByKey, sets readPosition
+
+    // Queries (fresh copies, the model is not changed).
+    QVector<UsageSample> totalSeries() const;
+    ClientMap latestActiveClients() const;
+    ClientMap activeClientsAt(qint64 t) const;
+    SeriesMap seriesInRange(qint64 start, qint64 end) const;
+    UsageTotals usageInRange(qint64 start, qint64 end) const;
+    KeyList keyList() const;
+
+    const QByteArray &path() const { return logPath; }
+    qint64 position() const { return readPosition; }
+    const QHash<QByteArray, QVector<UsageSample>> &series() const { return seriesByKey; }
+
+private:
+    QHash<QByteArray, QVector<UsageSample>> seriesByKey;
+    QByteArray logPath;
+    qint64 readPosition = -1;
+};
+
+QString windowsDirectory();
+QString defaultLogPath();
