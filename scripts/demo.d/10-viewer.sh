@@ -9,8 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 bindir="$BUILD/viewer"
 mkdir -p "$bindir/QuorvexServer" "$OUT"
-cp "$root/examples/logs/QuorvexServer.log" "$bindir/QuorvexServer/QuorvexServer.log"
-echo "example log copied to $bindir/QuorvexServer/QuorvexServer.log"
+log="$bindir/QuorvexServer/QuorvexServer.log"
+cp "$root/examples/logs/QuorvexServer.log" "$log"
+echo "example log copied to $log"
 
 app="$bindir/tallyscope"
 if [ ! -x "$app" ]; then
@@ -18,12 +19,23 @@ if [ ! -x "$app" ]; then
   exit 0
 fi
 
+# The viewer opens on the past week; the example log is from 2022, so move
+# it forward by whole weeks to end yesterday afternoon (or the last working
+# day before), as if the key server were being watched then.
+python3 "$root/scripts/demo.d/redate_log.py" "$log" "$log.new"
+mv "$log.new" "$log"
+
 shot="$OUT/tallyscope.png"
-xvfb-run -a -s "-screen 0 1280x860x24" bash -c '
+run_and_shoot='
   "$1" & app=$!
   sleep 6
-  import -window root "$2"
+  import -window root -crop 800x600+0+0 +repage "$2"
   kill "$app"
   wait "$app" 2>/dev/null || true
-' shot "$app" "$shot"
+'
+if [ -n "${DISPLAY:-}" ]; then
+  bash -c "$run_and_shoot" shot "$app" "$shot"
+else
+  xvfb-run -a -s "-screen 0 1280x860x24" bash -c "$run_and_shoot" shot "$app" "$shot"
+fi
 echo "screenshot: $shot"
