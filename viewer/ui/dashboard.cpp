@@ -139,7 +139,12 @@ void Dashboard::setLogFile(QString filename)
 {
     data.load(filename.toUtf8());
     updatePlots(range.first, range.second, false);
-    pieChart->setClientCounts(data.latestActiveClients());
+    // The latest clients of the new file must not appear under a title that
+    // names an instant picked in the old one.
+    if (pieShowsPastTime)
+        showActiveUsers();
+    else
+        pieChart->setClientCounts(data.latestActiveClients());
 }
 
 void Dashboard::showActiveUsers()

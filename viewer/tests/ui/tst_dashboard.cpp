@@ -94,7 +94,7 @@ private slots:
     void labelsReplaceKeyNames();
     void timerReloadsOnlyGrownLog();
     void clickInspectsInstantAndShowLatestRestores();
-    void clickOnEmptyPlotShowsEpoch();
+    void clickOnEmptyPlotShowsEpochUntilAnotherLog();
     void dragZoomsAndUpdatesBar();
     void presetAndCustomRangeSetFollowing();
 
@@ -288,7 +288,7 @@ void TestDashboard::clickInspectsInstantAndShowLatestRestores()
     QCOMPARE(contextMenu(d), QStringList());
 }
 
-void TestDashboard::clickOnEmptyPlotShowsEpoch()
+void TestDashboard::clickOnEmptyPlotShowsEpochUntilAnotherLog()
 {
     Dashboard d;
     d.setLogFile(writeLog(QByteArray()));
@@ -298,6 +298,12 @@ void TestDashboard::clickOnEmptyPlotShowsEpoch()
     QTest::mouseClick(d.plot()->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
     QCOMPARE(d.pie()->chart()->title(), QString("Users at 1970-1-1 2:00:00"));
     QCOMPARE(pieLabels(d), QStringList());
+
+    // Another log file: the pie goes back to the latest clients.
+    d.setLogFile(writeLog(twoKeyLog));
+    QCOMPARE(d.pie()->chart()->title(), QString("Active Users"));
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}"}));
+    QVERIFY(!d.showsPastTime());
 }
 
 void TestDashboard::dragZoomsAndUpdatesBar()
