@@ -61,8 +61,9 @@ Dashboard::Dashboard(QWidget *parent)
     pieChart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pieChart, &QWidget::customContextMenuRequested, this, &Dashboard::pieChartContextMenu);
 
-    // Mouse events of a chart view are delivered to its viewport, so the
-    // click watcher sits there.
+    // Mouse events of a chart view are delivered to its viewport. The view
+    // itself only sees those its chart leaves unaccepted, and a press on a
+    // line is taken by the line, so the click watcher sits on the viewport.
     clickHandler = std::make_unique<TimeSeriesEventHandler>(this);
     timeSeriesPlot->viewport()->installEventFilter(clickHandler.get());
     pieShowsPastTime = false;
