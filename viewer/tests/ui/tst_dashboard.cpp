@@ -259,12 +259,14 @@ void TestDashboard::clickInspectsInstantAndShowLatestRestores()
     d.resize(900, 900);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.updatePlots(early.addSecs(-1800), early.addSecs(1800), false);
+    d.updatePlots(early.addSecs(-1800), now, false);
 
     // No past instant shown yet: no context menu.
     QCOMPARE(contextMenu(d), QStringList());
 
-    const QPoint p = pixelOf(d.plot(), early, 2);
+    // Click on the line of key 111, just after its point at `early` (value 2);
+    // the next point is an hour later with value 1.
+    const QPoint p = pixelOf(d.plot(), early.addSecs(60), 2.0 - 60.0 / 3600.0);
     QTest::mouseClick(d.plot()->viewport(), Qt::LeftButton, {}, p);
     QCOMPARE(d.pie()->chart()->title(), "Users at " + early.toString("yyyy-M-d H:mm:ss"));
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.1 {1}", "10.0.0.2 {1}"}));
