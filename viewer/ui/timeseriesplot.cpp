@@ -179,10 +179,27 @@ void TimeSeriesPlot::setAxisRange(int axis, double a, double b)
 void TimeSeriesPlot::resetAxes(bool x, bool y)
 {
     ensureAxes();
-    if (x)
-        axisX->setRange(fromMs(bounds.xMin), fromMs(bounds.xMax));
-    if (y)
-        axisY->setRange(bounds.yMin, bounds.yMax);
+    if (x) {
+        double lo = bounds.xMin;
+        double hi = bounds.xMax;
+        // A zero-width axis draws nothing: give a lone instant a second each side.
+        if (lo == hi) {
+            lo -= 1000.0;
+            hi += 1000.0;
+        }
+        axisX->setRange(fromMs(lo), fromMs(hi));
+    }
+    if (y) {
+        double lo = bounds.yMin;
+        double hi = bounds.yMax;
+        // Likewise a constant count (one sample in range, or a steady number
+        // of users) gets one user of room above and below, not below zero.
+        if (lo == hi) {
+            lo = lo >= 0.0 ? std::max(0.0, lo - 1.0) : lo - 1.0;
+            hi += 1.0;
+        }
+        axisY->setRange(lo, hi);
+    }
 }
 
 void TimeSeriesPlot::connectLegendMarkers()

@@ -42,6 +42,8 @@ private slots:
     void tickFormatFollowsDataSpan_data();
     void tickFormatFollowsDataSpan();
     void setAxisRangeOrdersEnds();
+    void resetAxesGivesConstantDataRoom_data();
+    void resetAxesGivesConstantDataRoom();
     void legendMarkerTogglesSeries();
     void clickEmitsEqualTimesWithoutRubberBand();
     void dragEmitsOrderedRangeAndMovesTooltip();
@@ -177,6 +179,41 @@ void TestTimeSeriesPlot::setAxisRangeOrdersEnds()
     plot.setAxisRange(1, 7, 2);
     QCOMPARE(plot.yAxis()->min(), 2.0);
     QCOMPARE(plot.yAxis()->max(), 7.0);
+}
+
+void TestTimeSeriesPlot::resetAxesGivesConstantDataRoom_data()
+{
+    QTest::addColumn<QVector<double>>("ys");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::newRow("varying") << QVector<double>{2, 5, 3} << 2.0 << 5.0;
+    QTest::newRow("steady three") << QVector<double>{3, 3, 3} << 2.0 << 4.0;
+    QTest::newRow("steady zero") << QVector<double>{0, 0, 0} << 0.0 << 1.0;
+    QTest::newRow("steady half") << QVector<double>{0.5, 0.5, 0.5} << 0.0 << 1.5;
+}
+
+void TestTimeSeriesPlot::resetAxesGivesConstantDataRoom()
+{
+    QFETCH(QVector<double>, ys);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+
+    TimeSeriesPlot plot;
+    const double b = base();
+    plot.addSeries("111", {b, b + 60, b + 120}, ys);
+    plot.resetAxes(true, true);
+    QCOMPARE(plot.yAxis()->min(), yMin);
+    QCOMPARE(plot.yAxis()->max(), yMax);
+    QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b)));
+    QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 120));
+
+    // A single point: the x axis gets a second on each side.
+    plot.clearSeries();
+    plot.addSeries("111", {b}, {ys.first()});
+    plot.resetAxes(true, true);
+    QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b) - 1));
+    QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 1));
+    QVERIFY(plot.yAxis()->max() > plot.yAxis()->min());
 }
 
 void TestTimeSeriesPlot::legendMarkerTogglesSeries()
