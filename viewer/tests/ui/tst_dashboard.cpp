@@ -8,6 +8,8 @@
 #include <QDateTimeAxis>
 #include <QValueAxis>
 #include <QFile>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -199,6 +201,11 @@ void TestDashboard::labelsReplaceKeyNames()
 
     d.setKeyLabels({{"111", "Lab PC"}, {"333", "unused"}});
     QCOMPARE(plottedNames(d), QStringList({"222", "Lab PC", "total"}));
+    QStringList legend;
+    for (QLegendMarker *marker : d.plot()->chart()->legend()->markers())
+        legend << marker->label();
+    legend.sort();
+    QCOMPARE(legend, QStringList({"222", "Lab PC", "total"}));
     QCOMPARE(d.displayedRange(), range);
 
     d.setKeyLabels({{"total", "All keys"}});
