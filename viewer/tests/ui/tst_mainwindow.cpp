@@ -1,0 +1,220 @@
+#include "dashboard.h"
+#include "mainwindow.h"
+#include "piechart.h"
+#include "timeseriesplot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPieSeries>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace QtCharts;
+
+// The program's directory holds conf.ini and the default log; these tests
+// put files there and move away anything that was there before.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void formAndMenus();
+    void titleWithoutLog();
+    void titleNamesDefaultLogAndStays();
+    void labelsFollowFlag_data();
+    void labelsFollowFlag();
+    void openLogFileDialog();
+    void exitClosesWindow();
+
+private:
+    static QString appFile(const QString &relative)
+    {
+        return QCoreApplication::applicationDirPath() + "/" + relative;
+    }
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+    }
+
+    QTemporaryDir dir;
+    const QStringList owned{"conf.ini", "QuorvexServer/QuorvexServer.log"};
+};
+
+void TestMainWindow::initTestCase()
+{
+    qunsetenv("WINDIR");
+    qunsetenv("windir");
+    for (const QString &rel : owned) {
+        if (QFile::exists(appFile(rel)))
+            QVERIFY(QFile::rename(appFile(rel), dir.filePath(QString(rel).replace('/', '_'))));
+    }
+}
+
+void TestMainWindow::cleanup()
+{
+    for (const QString &rel : owned)
+        QFile::remove(appFile(rel));
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    for (const QString &rel : owned) {
+        const QString saved = dir.filePath(QString(rel).replace('/', '_'));
+        if (QFile::exists(saved))
+            QFile::rename(saved, appFile(rel));
+    }
+}
+
+void TestMainWindow::formAndMenus()
+{
+    MainWindow w;
+    QCOMPARE(w.objectName(), QString("MainWindow"));
+    QCOMPARE(w.size(), QSize(800, 600));
+    QCOMPARE(w.centralWidget(), static_cast<QWidget *>(w.dashboardWidget()));
+    QVERIFY(w.statusBar()->isHidden());
+
+    QStringList layout;
+    for (QAction *menuAction : w.menuBar()->actions()) {
+        QStringList entries;
+        for (QAction *a : menuAction->menu()->actions())
+            entries << a->objectName() + "=" + a->text();
+        layout << menuAction->menu()->objectName() + "=" + menuAction->text() + ": " + entries.join(", ");
+    }
+    QCOMPARE(layout, QStringList({"menuFile=File: actionLogFile=Open Log File, actionExit=Exit",
+                                  "menuEdit=Edit: actionSettings=Settings",
+                                  "menuView=View: actionUserUsage=User Usage",
+                                  "menuHelp=Help: actionAbout=About"}));
+}
+
+void TestMainWindow::titleWithoutLog()
+{
+    MainWindow w;
+    QCOMPARE(w.windowTitle(), QString("VARDEN Network Log Viewer"));
+    Dashboard *d = w.dashboardWidget();
+    QVERIFY(d->plot()->chart()->series().isEmpty());
+    auto *pie = qobject_cast<QPieSeries *>(d->pie()->chart()->series().value(0));
+    QVERIFY(pie);
+    QCOMPARE(pie->count(), 0);
+}
+
+void TestMainWindow::titleNamesDefaultLogAndStays()
+{
+    const QDateTime t = QDateTime::currentDateTime().addSecs(-600);
+    const QByteArray logon = t.toString("MM/dd/yyyy,hh:mm:ss").toUtf8() + ",Client logon,10.0.0.5,x,PC,111\n";
+    const QString defaultLog = appFile("QuorvexServer/QuorvexServer.log");
+    write(defaultLog, logon);
+
+    MainWindow w;
+    QCOMPARE(w.windowTitle(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+                                  + QDir::separator() + "QuorvexServer/QuorvexServer.log");
+    auto *pie = qobject_cast<QPieSeries *>(w.dashboardWidget()->pie()->chart()->series().value(0));
+    QCOMPARE(pie->count(), 1);
+
+    const QString other = dir.filePath("other.log");
+    write(other, QByteArray());
+    w.dashboardWidget()->setLogFile(other);
+    QCOMPARE(w.dashboardWidget()->logFileName(), other);
+    QCOMPARE(w.windowTitle().endsWith("QuorvexServer/QuorvexServer.log"), true);
+}
+
+void TestMainWindow::labelsFollowFlag_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("storedLabels");
+    QTest::addColumn<int>("shownLabels");
+    QTest::newRow("no file") << QByteArray() << 0 << 0;
+    QTest::newRow("flag off") << QByteArray("[main]\nEnableSerialLabelMap=false\n[SerialMap]\n111=Lab PC\n") << 1 << 0;
+    QTest::newRow("flag on") << QByteArray("[main]\nEnableSerialLabelMap=true\n[SerialMap]\n111=Lab PC\n") << 1 << 1;
+}
+
+void TestMainWindow::labelsFollowFlag()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, storedLabels);
+    QFETCH(int, shownLabels);
+    if (!ini.isNull())
+        write(appFile("conf.ini"), ini);
+
+    MainWindow w;
+    QCOMPARE(w.currentLabelSettings().serialMap.size(), storedLabels);
+    QCOMPARE(w.dashboardWidget()->keyLabels().size(), shownLabels);
+    if (shownLabels)
+        QCOMPARE(w.dashboardWidget()->keyLabels().value("111"), QString("Lab PC"));
+}
+
+void TestMainWindow::openLogFileDialog()
+{
+    const QString first = dir.filePath("first.log");
+    const QString second = dir.filePath("second.log");
+    write(first, QByteArray());
+    write(second, QByteArray());
+
+    MainWindow w;
+    w.dashboardWidget()->setLogFile(first);
+    const QString title = w.windowTitle();
+    auto *action = w.findChild<QAction *>("actionLogFile");
+
+    // Answers the file dialog: choose `choice`, or cancel when it is empty.
+    QString filter;
+    QStringList preselected;
+    auto answer = [&](const QString &choice) {
+        QTimer::singleShot(50, [&, choice] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(top);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                filter = dialog->nameFilters().join(";");
+                preselected = dialog->selectedFiles();
+                if (choice.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    // The dialog applies its own preselection once the
+                    // directory is listed; select until ours holds.
+                    for (int i = 0; i < 40 && dialog->selectedFiles() != QStringList({choice}); ++i) {
+                        dialog->selectFile(choice);
+                        QTest::qWait(50);
+                    }
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+            }
+        });
+    };
+
+    answer(QString());
+    action->trigger();
+    QCOMPARE(filter, QString("Log (*.log)"));
+    QCOMPARE(preselected, QStringList({first}));
+    QCOMPARE(w.dashboardWidget()->logFileName(), first);
+
+    answer(second);
+    action->trigger();
+    QCOMPARE(w.dashboardWidget()->logFileName(), second);
+    QCOMPARE(w.windowTitle(), title);
+}
+
+void TestMainWindow::exitClosesWindow()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QAction *>("actionExit")->trigger();
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
