@@ -1,0 +1,170 @@
+#include "daterangeselectionwidget.h"
+
+#include <QAction>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const char *const kRangeFormat = "yyyy-M-d hh:mm";
+
+struct Preset
+{
+    const char *text;
+    qint64 seconds;
+};
+
+// A month is 30 days, a year 365 days.
+const Preset kPresets[] = {
+    {QT_TRANSLATE_NOOP("DateRangeSelectionWidget", "Past day"), 86400},
+    {QT_TRANSLATE_NOOP("DateRangeSelectionWidget", "Past week"), 604800},
+    {QT_TRANSLATE_NOOP("DateRangeSelectionWidget", "Past 2 weeks"), 1209600},
+    {QT_TRANSLATE_NOOP("DateRangeSelectionWidget", "Past month"), 2592000},
+    {QT_TRANSLATE_NOOP("DateRangeSelectionWidget", "Past 2 month"), 5184000},
+    {QT_TRANSLATE_NOOP("DateRangeSelectionWidget", "Past year"), 31536000},
+};
+
+QSpacerItem *rowSpacer(int width, int height)
+{
+    return new QSpacerItem(width, height, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+} // namespace
+
+DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const QDateTime &to,
+                                                   QWidget *parent)
+    : QWidget(parent)
+{
+    fromEdit = new QDateTimeEdit(from);
+    fromEdit->setObjectName(QStringLiteral("fromEdit"));
+    fromEdit->setCalendarPopup(true);
+    toEdit = new QDateTimeEdit(to);
+    toEdit->setObjectName(QStringLiteral("toEdit"));
+    toEdit->setCalendarPopup(true);
+
+    auto *layout = new QVBoxLayout(this);
+
+    presetButton = new QToolButton();
+    presetButton->setObjectName(QStringLiteral("presetButton"));
+    presetButton->setAutoRaise(true);
+    presetButton->setPopupMode(QToolButton::InstantPopup);
+    menu = new QMenu(presetButton);
+    QAction *pastWeek = nullptr;
+    for (const Preset &preset : kPresets) {
+        QAction *action = menu->addAction(tr(preset.text));
+        action->setData(QVariant::fromValue<qint64>(preset.seconds));
+        connect(action, &QAction::triggered, this, &DateRangeSelectionWidget::preconfigDateRangeSelected);
+        if (preset.seconds == 604800)
+            pastWeek = action;
+    }
+    QAction *custom = menu->addAction(tr("Custom"));
+    connect(custom, &QAction::triggered, this, &DateRangeSelectionWidget::customDateRangeRequested);
+    presetButton->setMenu(menu);
+
+    // Runs before anyone listens: sets the text and the editors to the last week.
+    pastWeek->trigger();
+
+    zoomOutButton = new QToolButton();
+    zoomOutButton->setObjectName(QStringLiteral("zoomOutButton"));
+    zoomOutButton->setAutoRaise(true);
+    zoomOutButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    zoomOutButton->setIcon(QIcon(QStringLiteral(":/img/zoomer.png")));
+    zoomOutButton->setIconSize(QSize(20, 20));
+
+    leadLabel = new QLabel();
+    auto *row = new QHBoxLayout();
+    row->addWidget(leadLabel);
+    row->addItem(rowSpacer(287, 5));
+    row->addWidget(presetButton);
+    row->addWidget(zoomOutButton);
+    layout->addLayout(row);
+
+    customRangeBox = new QGroupBox(tr("Date Range"));
+    customRangeBox->setObjectName(QStringLiteral("customRangeBox"));
+    auto *grid = new QGridLayout(customRangeBox);
+    grid->addWidget(new QLabel(tr("From")), 0, 0);
+    grid->addWidget(fromEdit, 0, 1);
+    grid->addItem(rowSpacer(287, 25), 0, 2);
+    grid->addWidget(new QLabel(tr("To")), 1, 0);
+    grid->addWidget(toEdit, 1, 1);
+    grid->addItem(rowSpacer(287, 25), 1, 2);
+    applyButton = new QPushButton(tr("Apply"));
+    applyButton->setObjectName(QStringLiteral("applyButton"));
+    cancelButton = new QPushButton(tr("Cancel"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    grid->addWidget(applyButton, 2, 0);
+    grid->addItem(rowSpacer(287, 25), 2, 2);
+    grid->addWidget(cancelButton, 2, 3, 1, 2);
+    layout->addWidget(customRangeBox);
+
+    connect(applyButton, &QPushButton::clicked, this, &DateRangeSelectionWidget::applyButtonClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &DateRangeSelectionWidget::cancelButtonClicked);
+    connect(zoomOutButton, &QToolButton::clicked, this, &DateRangeSelectionWidget::zoomOutButtonClicked);
+
+    customRangeBox->hide();
+}
+
+void DateRangeSelectionWidget::showRange(const QDateTime &t0, const QDateTime &t1)
+{
+    presetButton->setText(t0.toString(QLatin1String(kRangeFormat)) + QStringLiteral(" to ")
+                          + t1.toString(QLatin1String(kRangeFormat)));
+    fromEdit->setDateTime(t0);
+    toEdit->setDateTime(t1);
+}
+
+void DateRangeSelectionWidget::preconfigDateRangeSelected()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    bool ok = false;
+    qint64 secs = action->data().toLongLong(&ok);
+    if (!ok)
+        secs = 0;
+    const QDateTime now = QDateTime::currentDateTime();
+    showRange(now.addSecs(-secs), now);
+    presetButton->setText(action->text());
+    emit latestDataRequested(secs);
+}
+
+void DateRangeSelectionWidget::customDateRangeRequested()
+{
+    customRangeBox->setVisible(customRangeBox->isHidden());
+}
+
+void DateRangeSelectionWidget::applyButtonClicked()
+{
+    customRangeBox->hide();
+    const QDateTime t0 = fromEdit->dateTime();
+    const QDateTime t1 = toEdit->dateTime();
+    showRange(t0, t1);
+    emit dateRangeChanged(t0, t1);
+}
+
+void DateRangeSelectionWidget::cancelButtonClicked()
+{
+    customRangeBox->hide();
+}
+
+void DateRangeSelectionWidget::zoomOutButtonClicked()
+{
+    qint64 a = fromEdit->dateTime().toSecsSinceEpoch();
+    qint64 b = toEdit->dateTime().toSecsSinceEpoch();
+    if (a > b)
+        std::swap(a, b);
+    const double half = static_cast<double>(b - a) / 2.0;
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::trunc(a - half)));
+    const QDateTime end = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::trunc(b + half)));
+    showRange(start, end);
+    emit dateRangeChanged(start, end);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+namespace QtCharts {
+class QLineSeries;
+}
+
+// One named line of the time-series plot: its points (x in milliseconds since
+// the epoch, ascending) with their bounds, and the series drawn for them.
+struct SeriesRecord
+{
+    double xMin = 0.0;
+    double xMax = 0.0;
+    double yMin = 0.0;
+    double yMax = 0.0;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    QtCharts::QLineSeries *series = nullptr;
+};

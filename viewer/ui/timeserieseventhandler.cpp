@@ -1,0 +1,37 @@
+#include "timeserieseventhandler.h"
+
+#include "dashboard.h"
+#include "timeseriesplot.h"
+
+#include <QChart>
+#include <QMouseEvent>
+
+#include <ctime>
+
+TimeSeriesEventHandler::TimeSeriesEventHandler(Dashboard *owner)
+    : QObject(nullptr)
+    , dashboard(owner)
+{
+}
+
+bool TimeSeriesEventHandler::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        pressX = mouse->pos().x();
+        pressY = mouse->pos().y();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->pos().x() == pressX && mouse->pos().y() == pressY) {
+            TimeSeriesPlot *plot = dashboard->plot();
+            // Mouse events arrive in the coordinates of the plot's viewport,
+            // the same ones the view maps to its scene.
+            const QPointF scenePos = plot->mapToScene(mouse->pos());
+            const QPointF value = plot->chart()->mapToValue(plot->chart()->mapFromScene(scenePos));
+            const PlotPoint p = plot->nearestPoint(value.x(), value.y());
+            const time_t t = static_cast<time_t>(p.x / 1000.0);
+            dashboard->showActiveUsers(t);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
