@@ -16,6 +16,7 @@ class LogData
 {
 public:
     LogData();                       // default path, then load()
+    explicit LogData(const QByteArray &path);   // the given path, then load()
     LogData(const LogData &) = delete;
     LogData &operator=(const LogData &) = delete;
 
@@ -36,6 +37,8 @@ public:
     const QHash<QByteArray, QVector<UsageSample>> &series() const { return seriesByKey; }
 
 private:
+    void parseFile(class LogFile &file);
+
     QHash<QByteArray, QVector<UsageSample>> seriesByKey;
     QByteArray logPath;
     qint64 readPosition = -1;
@@ -43,3 +46,7 @@ private:
 
 QString windowsDirectory();
 QString defaultLogPath();
+// The first existing log among the candidate directories: the program's
+// directory (skipped when empty), then the Windows directory's SysWOW64 and
+// SysWOW subdirectories; "" when none exists.
+QString defaultLogPath(const QString &programDir, const QString &windowsDir);

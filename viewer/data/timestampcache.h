@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <ctime>
+
+// Broken-down time as read from a log time stamp (no normalisation yet).
+struct StampFields
+{
+    int year = 0;
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Matches text against a strptime-like format; false when it does not match.
+// Text after the last directive is ignored, as strptime does.
+bool scanTimestamp(const char *text, std::size_t length, const char *format, StampFields &out);
+
+// Local time to seconds since the epoch through mktime (daylight saving left
+// to the time zone rules); -1 when mktime fails.
+qint64 localSeconds(const StampFields &fields);
+
+// Converts log time stamps to seconds since the epoch. Consecutive log lines
+// share the date and hour, so the local time of the start of each hour is
+// computed once and reused while the UTC offset stays constant within that
+// hour; hours that contain an offset change go through mktime per stamp.
+class TimestampCache
+{
+public:
+    explicit TimestampCache(const char *format);
+
+    qint64 seconds(const char *text, std::size_t length);
+
+private:
+    const char *format;
+    bool haveHour = false;
+    int year = 0, month = 0, day = 0, hour = 0;
+    qint64 hourStart = 0;
+};
