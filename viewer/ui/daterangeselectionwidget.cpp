@@ -14,6 +14,13 @@
 
 #include <cmath>
 
+// The resource file is compiled into a static library; make sure its
+// registration is linked in and run before the icon is loaded.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace {
 
 const char *const kRangeFormat = "yyyy-M-d hh:mm";
@@ -45,6 +52,8 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
                                                    QWidget *parent)
     : QWidget(parent)
 {
+    initResources();
+
     fromEdit = new QDateTimeEdit(from);
     fromEdit->setObjectName(QStringLiteral("fromEdit"));
     fromEdit->setCalendarPopup(true);

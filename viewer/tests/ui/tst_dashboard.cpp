@@ -1,0 +1,347 @@
+#include "dashboard.h"
+#include "daterangeselectionwidget.h"
+#include "piechart.h"
+#include "timeseriesplot.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QValueAxis>
+#include <QFile>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace QtCharts;
+
+namespace {
+
+// One key server log line; key "" leaves the key (and detail) fields out.
+QByteArray line(const QDateTime &t, const char *event, const char *client, const char *key)
+{
+    QByteArray text = t.toString("MM/dd/yyyy").toUtf8() + ',' + t.toString("hh:mm:ss").toUtf8() + ','
+        + event + ',' + client + ",x";
+    if (*key)
+        text += QByteArray(",PC,") + key;
+    return text + '\n';
+}
+
+QStringList pieLabels(Dashboard &d)
+{
+    QStringList labels;
+    const auto series = d.pie()->chart()->series();
+    if (series.isEmpty())
+        return labels;
+    for (QPieSlice *slice : qobject_cast<QPieSeries *>(series.first())->slices())
+        labels << slice->label();
+    labels.sort();
+    return labels;
+}
+
+QStringList plottedNames(Dashboard &d)
+{
+    QStringList names;
+    for (QAbstractSeries *s : d.plot()->chart()->series())
+        names << s->name();
+    names.sort();
+    return names;
+}
+
+QPoint pixelOf(TimeSeriesPlot *plot, const QDateTime &t, double y)
+{
+    const QPointF chartPos = plot->chart()->mapToPosition(QPointF(t.toMSecsSinceEpoch(), y));
+    return plot->mapFromScene(plot->chart()->mapToScene(chartPos));
+}
+
+// Opens the pie's context menu at a point; returns the texts of the menu
+// that appeared (none: empty list), triggering the entry named `trigger`.
+QStringList contextMenu(Dashboard &d, const QString &trigger = QString())
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(w);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction *a : menu->actions())
+                texts << a->text();
+            for (QAction *a : menu->actions())
+                if (a->text() == trigger)
+                    a->trigger();
+            menu->close();
+        }
+    });
+    QMetaObject::invokeMethod(&d, "pieChartContextMenu", Q_ARG(QPoint, QPoint(10, 10)));
+    QTest::qWait(20);
+    return texts;
+}
+
+} // namespace
+
+class TestDashboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void rangesUnder30SecondsIgnored_data();
+    void rangesUnder30SecondsIgnored();
+    void totalLineOnlyWithTwoOrMoreKeys();
+    void labelsReplaceKeyNames();
+    void timerReloadsOnlyGrownLog();
+    void clickInspectsInstantAndShowLatestRestores();
+    void clickOnEmptyPlotShowsEpoch();
+    void dragZoomsAndUpdatesBar();
+    void presetAndCustomRangeSetFollowing();
+
+private:
+    QString writeLog(const QByteArray &content);
+
+    QTemporaryDir dir;
+    QDateTime now;
+    QDateTime early;   // two hours ago, clients A and B under key 111
+    QByteArray twoKeyLog;
+};
+
+void TestDashboard::init()
+{
+    now = QDateTime::currentDateTime();
+    now = now.addMSecs(-now.time().msec());
+    early = now.addSecs(-7200);
+    // Key 111 has activity in the last day, key 222 only three days ago.
+    twoKeyLog = line(now.addDays(-3), "Client logon", "10.0.0.9", "222")
+        + line(now.addDays(-3).addSecs(600), "Client logoff/disconnect", "10.0.0.9", "222")
+        + line(early, "Client logon", "10.0.0.1", "111")
+        + line(early, "Client logon", "10.0.0.2", "111")
+        + line(now.addSecs(-3600), "Client logoff/disconnect", "10.0.0.1", "111");
+}
+
+QString TestDashboard::writeLog(const QByteArray &content)
+{
+    static int counter = 0;
+    const QString path = dir.filePath(QString("log%1.log").arg(++counter));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(content);
+    return path;
+}
+
+void TestDashboard::rangesUnder30SecondsIgnored_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("29 s") << 29 << false << QStringList();
+    QTest::newRow("reversed 29 s") << -29 << false << QStringList();
+    QTest::newRow("30 s") << 30 << true << QStringList({"222"});
+    // A reversed range is taken as given and selects no samples.
+    QTest::newRow("reversed 30 s") << -30 << true << QStringList();
+}
+
+void TestDashboard::rangesUnder30SecondsIgnored()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, applied);
+    QFETCH(QStringList, names);
+
+    Dashboard d;
+    d.setLogFile(writeLog(twoKeyLog));
+    const auto before = d.displayedRange();
+    const QStringList namesBefore = plottedNames(d);
+    QCOMPARE(namesBefore, QStringList({"111", "222", "total"}));
+
+    // A range three days back: key 222 alone there.
+    const QDateTime t0 = now.addDays(-3).addSecs(-5);
+    d.updatePlots(t0, t0.addSecs(seconds), false);
+    if (applied) {
+        QCOMPARE(plottedNames(d), names);
+        QCOMPARE(d.displayedRange().first, t0);
+        QCOMPARE(d.displayedRange().second, t0.addSecs(seconds));
+    } else {
+        QCOMPARE(d.displayedRange(), before);
+        QCOMPARE(plottedNames(d), namesBefore);
+    }
+}
+
+void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
+{
+    Dashboard d;
+    d.setLogFile(writeLog(twoKeyLog));
+
+    // Default range, the past week: both keys and the total.
+    QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
+
+    // Past day: only key 111 has samples; the total would repeat it.
+    d.updatePlots(now.addDays(-1), now, false);
+    QCOMPARE(plottedNames(d), QStringList({"111"}));
+    QCOMPARE(d.plot()->records().count("222"), std::size_t(1));   // listed, without points
+    QCOMPARE(d.plot()->xAxis()->min(), now.addDays(-1));
+    QCOMPARE(d.plot()->xAxis()->max(), now);
+    QCOMPARE(d.plot()->yAxis()->min(), 1.0);
+    QCOMPARE(d.plot()->yAxis()->max(), 2.0);
+
+    // Key-less sessions only: a single "total" series is drawn.
+    d.setLogFile(writeLog(line(early, "Client logon", "10.0.0.7", "")));
+    QCOMPARE(plottedNames(d), QStringList({"total"}));
+}
+
+void TestDashboard::labelsReplaceKeyNames()
+{
+    Dashboard d;
+    d.setLogFile(writeLog(twoKeyLog));
+    d.updatePlots(now.addDays(-5), now, true);
+    const auto range = d.displayedRange();
+
+    d.setKeyLabels({{"111", "Lab PC"}, {"333", "unused"}});
+    QCOMPARE(plottedNames(d), QStringList({"222", "Lab PC", "total"}));
+    QCOMPARE(d.displayedRange(), range);
+
+    d.setKeyLabels({{"total", "All keys"}});
+    QCOMPARE(plottedNames(d), QStringList({"111", "222", "All keys"}));
+
+    d.setKeyLabels({});
+    QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
+}
+
+void TestDashboard::timerReloadsOnlyGrownLog()
+{
+    Dashboard d;
+    const QString path = writeLog(twoKeyLog);
+    d.setLogFile(path);
+    QVERIFY(d.followsNow());
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}"}));
+    const auto range = d.displayedRange();
+
+    // Unchanged file: nothing is redrawn.
+    d.plot()->clearSeries();
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    QVERIFY(d.plot()->records().empty());
+    QCOMPARE(d.displayedRange(), range);
+
+    // Grown file: pie and plot follow, the plot up to an hour ahead.
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(line(now.addSecs(-10), "Client logon", "10.0.0.3", "111"));
+    }
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}"}));
+    QCOMPARE(d.displayedRange().first, range.first);
+    const qint64 ahead = QDateTime::currentDateTime().secsTo(d.displayedRange().second);
+    QVERIFY2(ahead > 3590 && ahead <= 3600, qPrintable(QString::number(ahead)));
+    QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
+
+    // A fixed range from the date bar stops following; the pie still refreshes.
+    QMetaObject::invokeMethod(&d, "dateWidgetChanged", Q_ARG(QDateTime, now.addDays(-4)),
+                              Q_ARG(QDateTime, now.addDays(-2)));
+    QVERIFY(!d.followsNow());
+    const auto fixed = d.displayedRange();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(line(now.addSecs(-5), "Client logon", "10.0.0.4", "111"));
+    }
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    QCOMPARE(d.displayedRange(), fixed);
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}", "10.0.0.4 {1}"}));
+}
+
+void TestDashboard::clickInspectsInstantAndShowLatestRestores()
+{
+    Dashboard d;
+    const QString path = writeLog(twoKeyLog);
+    d.setLogFile(path);
+    d.resize(900, 900);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.updatePlots(early.addSecs(-1800), early.addSecs(1800), false);
+
+    // No past instant shown yet: no context menu.
+    QCOMPARE(contextMenu(d), QStringList());
+
+    const QPoint p = pixelOf(d.plot(), early, 2);
+    QTest::mouseClick(d.plot()->viewport(), Qt::LeftButton, {}, p);
+    QCOMPARE(d.pie()->chart()->title(), "Users at " + early.toString("yyyy-M-d H:mm:ss"));
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.1 {1}", "10.0.0.2 {1}"}));
+    QVERIFY(d.showsPastTime());
+    // The click's own zero-width range is ignored.
+    QCOMPARE(d.displayedRange().first, early.addSecs(-1800));
+
+    // While a past instant is shown a grown log does not replace the pie.
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(line(now.addSecs(-10), "Client logon", "10.0.0.3", "111"));
+    }
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.1 {1}", "10.0.0.2 {1}"}));
+
+    QCOMPARE(contextMenu(d, "Show latest"), QStringList({"Show latest"}));
+    QCOMPARE(d.pie()->chart()->title(), QString("Active Users"));
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}"}));
+    QVERIFY(!d.showsPastTime());
+    QCOMPARE(contextMenu(d), QStringList());
+}
+
+void TestDashboard::clickOnEmptyPlotShowsEpoch()
+{
+    Dashboard d;
+    d.setLogFile(writeLog(QByteArray()));
+    d.resize(900, 900);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.plot()->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    QCOMPARE(d.pie()->chart()->title(), QString("Users at 1970-1-1 2:00:00"));
+    QCOMPARE(pieLabels(d), QStringList());
+}
+
+void TestDashboard::dragZoomsAndUpdatesBar()
+{
+    Dashboard d;
+    d.setLogFile(writeLog(twoKeyLog));
+    d.resize(900, 900);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.updatePlots(now.addSecs(-4 * 3600), now, false);
+    const QString title = d.pie()->chart()->title();
+
+    const QPoint from = pixelOf(d.plot(), now.addSecs(-3 * 3600), 1);
+    const QPoint to = pixelOf(d.plot(), now.addSecs(-3600), 1);
+    QTest::mousePress(d.plot()->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d.plot()->viewport(), &move);
+    QTest::mouseRelease(d.plot()->viewport(), Qt::LeftButton, {}, to);
+
+    const auto range = d.displayedRange();
+    QVERIFY(qAbs(range.first.secsTo(now.addSecs(-3 * 3600))) < 120);
+    QVERIFY(qAbs(range.second.secsTo(now.addSecs(-3600))) < 120);
+    QVERIFY(d.followsNow());   // zooming keeps following
+    QCOMPARE(d.pie()->chart()->title(), title);
+    auto *button = d.dateRange()->findChild<QToolButton *>("presetButton");
+    QCOMPARE(button->text(), range.first.toString("yyyy-M-d hh:mm") + " to " + range.second.toString("yyyy-M-d hh:mm"));
+}
+
+void TestDashboard::presetAndCustomRangeSetFollowing()
+{
+    Dashboard d;
+    d.setLogFile(writeLog(twoKeyLog));
+    for (QAction *a : d.dateRange()->presetMenu()->actions())
+        if (a->text() == "Past day")
+            a->trigger();
+    QVERIFY(d.followsNow());
+    QVERIFY(qAbs(d.displayedRange().first.secsTo(d.displayedRange().second) - 86400) < 5);
+    QCOMPARE(plottedNames(d), QStringList({"111"}));
+
+    auto *zoom = d.dateRange()->findChild<QToolButton *>("zoomOutButton");
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    QVERIFY(!d.followsNow());
+    QVERIFY(qAbs(d.displayedRange().first.secsTo(d.displayedRange().second) - 2 * 86400) < 120);
+}
+
+QTEST_MAIN(TestDashboard)
+#include "tst_dashboard.moc"
