@@ -1,7 +1,10 @@
 #include "mainwindow.h"
 
+#include "aboutdialog.h"
 #include "dashboard.h"
+#include "optionsdialog.h"
 #include "ui_mainwindow.h"
+#include "usagehistorydialog.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -55,10 +58,19 @@ void MainWindow::promptForLogFile()
 
 void MainWindow::showAboutDialog()
 {
+    AboutDialog dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::openSettingsDialog()
 {
+    const KeyList keys = dashboard->logData().keyList();
+    OptionsDialog dialog(labelSettings, keys, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    labelSettings = dialog.currentSettings();
+    writeSettings(labelSettings, settingsFilePath());
+    updateDashboardLabels();
 }
 
 void MainWindow::updateDashboardLabels()
@@ -71,4 +83,7 @@ void MainWindow::updateDashboardLabels()
 
 void MainWindow::showUserUsageDialog()
 {
+    const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    UsageHistoryDialog dialog(dashboard->logFileName(), range.first, range.second, this);
+    dialog.exec();
 }

@@ -1,0 +1,329 @@
+// Usage history, key label settings and about dialogs with their models.
+
+#include "aboutdialog.h"
+#include "accessusagemodel.h"
+#include "optionsdialog.h"
+#include "serialappmaptablemodel.h"
+#include "usagehistorydialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Clients on the "total" series, 14 March 2022 local time:
+//   A 09:00:00-09:01:40 (100 s), B 09:01:00-09:05:00 (240 s), C 09:06:00-09:06:30 (30 s).
+const char *const usageLog =
+    "03/14/2022,09:00:00,Client logon,10.0.0.1,x\n"
+    "03/14/2022,09:01:00,Client logon,10.0.0.2,x\n"
+    "03/14/2022,09:01:40,Client logoff/disconnect,10.0.0.1,x\n"
+    "03/14/2022,09:05:00,Client logoff/disconnect,10.0.0.2,x\n"
+    "03/14/2022,09:06:00,Client logon,10.0.0.3,x\n"
+    "03/14/2022,09:06:30,Client logoff/disconnect,10.0.0.3,x\n";
+
+QDateTime at(int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2022, 3, 14), QTime(h, m, s), Qt::LocalTime);
+}
+
+QString tableText(const QAbstractItemModel *model)
+{
+    QStringList lines;
+    for (int r = 0; r < model->rowCount(); ++r)
+        lines << model->index(r, 0).data().toString() + QLatin1Char('|')
+                     + model->index(r, 1).data().toString();
+    return lines.join(QLatin1Char(';'));
+}
+
+}  // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString logPath;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        logPath = dir.filePath(QStringLiteral("usage.log"));
+        QFile f(logPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(usageLog);
+    }
+
+    void durationFormat_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 d 00:00:00";
+        QTest::newRow("59 s") << qint64(59) << "0 d 00:00:59";
+        QTest::newRow("one day") << qint64(86400) << "1 d 00:00:00";
+        QTest::newRow("all fields") << qint64(93784) << "1 d 02:03:04";
+        QTest::newRow("days unpadded") << qint64(12 * 86400 + 86399) << "12 d 23:59:59";
+    }
+    void durationFormat()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(AccessUsageModel::formatDuration(seconds), text);
+    }
+
+    void usageRowsLargestFirst()
+    {
+        AccessUsageModel model(logPath);
+        model.setRange(at(9, 0), at(10, 0));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(tableText(&model), QStringLiteral("10.0.0.2|0 d 00:04:00;10.0.0.1|0 d 00:01:40;"
+                                                   "10.0.0.3|0 d 00:00:30"));
+
+        // A narrower range re-queries; a client seen only at the range's end is listed with 0.
+        model.setRange(at(9, 1, 40), at(9, 6));
+        QCOMPARE(tableText(&model),
+                 QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
+
+        model.setRange(at(10, 0), at(9, 0));  // end before start: nothing
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void usageModelHeadersAndFlags()
+    {
+        AccessUsageModel model(logPath);
+        model.setRange(at(9, 0), at(10, 0));
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("IP"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Total Usage Duration\n(d HH:mm:ss)"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal), QVariant(QString()));
+        QCOMPARE(model.headerData(0, Qt::Vertical).toInt(), 1);
+        QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3);
+        QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+
+        const QModelIndex cell = model.index(0, 1);
+        QCOMPARE(model.flags(cell), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        QVERIFY(!model.data(cell, Qt::EditRole).isValid());
+        QVERIFY(!model.data(QModelIndex()).isValid());
+        QVERIFY(!model.setData(cell, QStringLiteral("x"), Qt::EditRole));
+    }
+
+    void usageModelWithUnreadableLogIsEmpty()
+    {
+        // No default log beside the test program either.
+        AccessUsageModel model(dir.filePath(QStringLiteral("missing.log")));
+        model.setRange(at(0, 0), at(23, 59));
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void usageDialogFormAndRange()
+    {
+        UsageHistoryDialog dialog(logPath, at(9, 0), at(10, 0));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("User Usage"));
+        QCOMPARE(dialog.size(), QSize(468, 484));
+        auto *start = dialog.findChild<QDateTimeEdit *>(QStringLiteral("startDateTime"));
+        auto *end = dialog.findChild<QDateTimeEdit *>(QStringLiteral("endDateTime"));
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        QVERIFY(start && end && view);
+        QCOMPARE(start->dateTime(), at(9, 0));
+        QCOMPARE(end->dateTime(), at(10, 0));
+        QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(dialog.findChild<QGroupBox *>(QStringLiteral("groupBox"))->title(),
+                 QStringLiteral("Query Range"));
+        QCOMPARE(dialog.findChild<QGroupBox *>(QStringLiteral("groupBox_2"))->title(),
+                 QStringLiteral("Total Usage"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(),
+                 QStringLiteral("Start time"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_2"))->text(),
+                 QStringLiteral("End time"));
+        auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Close);
+        QCOMPARE(tableText(view->model()).count(QLatin1Char(';')), 2);
+
+        // Either editor re-queries at once.
+        start->setDateTime(at(9, 1, 40));
+        end->setDateTime(at(9, 6));
+        QCOMPARE(tableText(view->model()),
+                 QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
+
+        buttons->button(QDialogButtonBox::Close)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void copyWholeRowsWithShortcut()
+    {
+        UsageHistoryDialog dialog(logPath, at(9, 0), at(10, 0));
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        view->setFocus();
+
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        QTest::keySequence(view, QKeySequence(QKeySequence::Copy));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+
+        view->selectionModel()->select(view->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keySequence(view, QKeySequence(QKeySequence::Copy));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("10.0.0.2\t0 d 00:04:00\n10.0.0.1\t0 d 00:01:40"));
+    }
+
+    void copyOneColumnFromContextMenu()
+    {
+        UsageHistoryDialog dialog(logPath, at(9, 0), at(10, 0));
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        view->selectionModel()->select(view->model()->index(2, 1), QItemSelectionModel::Select);
+        view->selectionModel()->select(view->model()->index(0, 1), QItemSelectionModel::Select);
+
+        emit view->customContextMenuRequested(QPoint(5, 5));
+        auto *menu = dialog.findChild<QMenu *>();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QAction *copy = menu->actions().first();
+        QCOMPARE(copy->text(), QStringLiteral("Copy to clipboard"));
+        copy->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0 d 00:04:00\n0 d 00:00:30"));
+        menu->close();
+    }
+
+    void serialModelHeadersFlagsAndEditing()
+    {
+        SerialAppMapTableModel model({{QStringLiteral("111"), QStringLiteral("Lab PC")}});
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("USB Key #"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Enter Label to Display"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal), QVariant(QString()));
+        QCOMPARE(model.headerData(0, Qt::Vertical).toInt(), 1);
+        QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+
+        const QModelIndex serial = model.index(0, 0);
+        const QModelIndex label = model.index(0, 1);
+        QCOMPARE(model.flags(serial), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        QCOMPARE(model.flags(label), Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+        QCOMPARE(label.data(Qt::EditRole).toString(), QStringLiteral("Lab PC"));
+        QVERIFY(!label.data(Qt::ToolTipRole).isValid());
+
+        QVERIFY(!model.setData(label, QStringLiteral("x"), Qt::DisplayRole));
+        QVERIFY(!model.setData(QModelIndex(), QStringLiteral("x"), Qt::EditRole));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setData(label, QStringLiteral("Office"), Qt::EditRole));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.toSerialMap(),
+                 (QHash<QString, QString>{{QStringLiteral("111"), QStringLiteral("Office")}}));
+    }
+
+    void optionsDialogAddsLogKeysAndKeepsStoredLabels()
+    {
+        LabelSettings stored;
+        stored.enableSerialLabelMap = true;
+        stored.serialMap.insert(QStringLiteral("333"), QStringLiteral("Old PC"));  // gone from the log
+        stored.serialMap.insert(QStringLiteral("111"), QStringLiteral("Lab"));
+        OptionsDialog dialog(stored, KeyList{"111", "222"});
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(dialog.size(), QSize(380, 305));
+        QCOMPARE(dialog.findChild<QGroupBox *>(QStringLiteral("groupBox"))->title(),
+                 QStringLiteral("Labeling for USB Keys"));
+        auto *check = dialog.findChild<QCheckBox *>(QStringLiteral("displayAppNameCheckbox"));
+        QCOMPARE(check->text(), QStringLiteral("Display Selected Label"));
+        QVERIFY(check->isChecked());
+        QCOMPARE(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->standardButtons(),
+                 QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        QCOMPARE(view->model()->rowCount(), 3);
+
+        const QHash<QString, QString> expected{{QStringLiteral("111"), QStringLiteral("Lab")},
+                                               {QStringLiteral("222"), QStringLiteral("222")},
+                                               {QStringLiteral("333"), QStringLiteral("Old PC")}};
+        LabelSettings result = dialog.currentSettings();
+        QVERIFY(result.enableSerialLabelMap);
+        QCOMPARE(result.serialMap, expected);
+
+        check->setChecked(false);
+        QVERIFY(!dialog.currentSettings().enableSerialLabelMap);
+    }
+
+    void optionsDialogEditsOnlyLabels()
+    {
+        OptionsDialog dialog(LabelSettings(), KeyList{"111"});
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
+        view->edit(view->model()->index(0, 0));
+        QVERIFY(!view->viewport()->findChild<QLineEdit *>());
+
+        view->edit(view->model()->index(0, 1));
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Lab PC"));
+        QTest::keyClick(editor, Qt::Key_Return);  // commits through a queued call
+        QTRY_COMPARE(dialog.currentSettings().serialMap,
+                 (QHash<QString, QString>{{QStringLiteral("111"), QStringLiteral("Lab PC")}}));
+    }
+
+    void optionsDialogWithNoKeysIsEmpty()
+    {
+        OptionsDialog dialog(LabelSettings(), KeyList{});
+        QCOMPARE(dialog.findChild<QTableView *>(QStringLiteral("tableView"))->model()->rowCount(), 0);
+        const LabelSettings result = dialog.currentSettings();
+        QVERIFY(!result.enableSerialLabelMap);
+        QVERIFY(result.serialMap.isEmpty());
+    }
+
+    void aboutDialogTexts()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        AboutDialog dialog;
+        QLocale::setDefault(QLocale::system());
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("VARDEN Network Log Viewer"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("versionLabel"))->text(),
+                 QStringLiteral("<p align=\"center\">Version: 1.4.1</p>"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("releaseDateLabel"))->text(),
+                 QStringLiteral("<p align=\"center\">Release Date: 5/25/23</p>"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(),
+                 QStringLiteral("<html><head/><body><p align=\"center\"><span style=\" "
+                                "font-size:12pt; font-weight:600;\">VARDEN's Network Log "
+                                "Viewer</span></p></body></html>"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_2"))->text(),
+                 QStringLiteral("<html><head/><body><p align=\"center\">A program for displaying "
+                                "network license log files</p></body></html>"));
+        QCOMPARE(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->standardButtons(),
+                 QDialogButtonBox::Close);
+        // Not resizable.
+        QCOMPARE(dialog.minimumSize(), QSize(521, 402));
+        QCOMPARE(dialog.maximumSize(), QSize(521, 402));
+
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        AboutDialog german;
+        QLocale::setDefault(QLocale::system());
+        QCOMPARE(german.findChild<QLabel *>(QStringLiteral("releaseDateLabel"))->text(),
+                 QStringLiteral("<p align=\"center\">Release Date: 25.05.23</p>"));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

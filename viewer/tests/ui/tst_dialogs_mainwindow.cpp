@@ -1,0 +1,214 @@
+// The main window's dialog slots: settings written to conf.ini beside the
+// program on accept only, labels handed to the dashboard, usage history and
+// about box opened modally over the window.
+//
+// Each test program runs from a directory of its own, so the conf.ini and the
+// default log written here beside it are this program's alone.
+
+#include "aboutdialog.h"
+#include "dashboard.h"
+#include "labelsettings.h"
+#include "mainwindow.h"
+#include "optionsdialog.h"
+#include "usagehistorydialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QString confPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/conf.ini");
+}
+
+QString defaultLogDir()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/QuorvexServer");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs `act` on the dialog of type D once its modal loop has shown it.
+template <typename D>
+void whenShown(std::function<void(D *)> act)
+{
+    QTimer::singleShot(10, [act] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<D *>(w); d && d->isVisible()) {
+                act(d);
+                return;
+            }
+        }
+        whenShown<D>(act);  // not up yet
+    });
+}
+
+bool invokeSlot(MainWindow &window, const char *slot)
+{
+    return QMetaObject::invokeMethod(&window, slot, Qt::DirectConnection);
+}
+
+const QByteArray confWithExtras = "[main]\n"
+                                  "EnableSerialLabelMap=true\n"
+                                  "[SerialMap]\n"
+                                  "333=Old PC\n"
+                                  "[Extra]\n"
+                                  "foo=bar\n";
+
+}  // namespace
+
+class TestMainWindowDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A default log beside the program with one keyed session (key 111).
+        QVERIFY(QDir().mkpath(defaultLogDir()));
+        writeFile(defaultLogDir() + QStringLiteral("/QuorvexServer.log"),
+                  "03/14/2022,09:00:00,Client logon,10.0.0.1,x,PC1,111\n"
+                  "03/14/2022,09:10:00,Client logoff/disconnect,10.0.0.1,x,PC1,111\n");
+    }
+
+    void cleanup() { QFile::remove(confPath()); }
+
+    void cleanupTestCase() { QDir(defaultLogDir()).removeRecursively(); }
+
+    void acceptRewritesSettingsFile()
+    {
+        writeFile(confPath(), confWithExtras);
+        MainWindow window;
+        QCOMPARE(window.dashboardWidget()->keyLabels().value(QStringLiteral("333")),
+                 QStringLiteral("Old PC"));
+
+        bool sawLogKey = false;
+        whenShown<OptionsDialog>([&sawLogKey](OptionsDialog *d) {
+            QCOMPARE(d->parentWidget()->objectName(), QStringLiteral("MainWindow"));
+            sawLogKey = d->currentSettings().serialMap.value(QStringLiteral("111"))
+                        == QStringLiteral("111");
+            d->findChild<QCheckBox *>(QStringLiteral("displayAppNameCheckbox"))->setChecked(true);
+            d->accept();
+        });
+        QVERIFY(invokeSlot(window, "openSettingsDialog"));
+        QVERIFY(sawLogKey);
+
+        // The whole file is rewritten: the stored label of the key that left
+        // the log stays, the log's key is added, the extra group is gone.
+        const QByteArray written = readFile(confPath());
+        QVERIFY2(!written.contains("Extra") && !written.contains("foo"), written.constData());
+        const LabelSettings reread = readSettings(confPath());
+        const QHash<QString, QString> expected{{QStringLiteral("111"), QStringLiteral("111")},
+                                               {QStringLiteral("333"), QStringLiteral("Old PC")}};
+        QVERIFY(reread.enableSerialLabelMap);
+        QCOMPARE(reread.serialMap, expected);
+        QCOMPARE(window.currentLabelSettings().serialMap, expected);
+        QCOMPARE(window.dashboardWidget()->keyLabels(), expected);
+    }
+
+    void cancelWritesNothing()
+    {
+        writeFile(confPath(), confWithExtras);
+        {
+            MainWindow window;
+            whenShown<OptionsDialog>([](OptionsDialog *d) {
+                auto *view = d->findChild<QTableView *>(QStringLiteral("tableView"));
+                const int rows = view->model()->rowCount();
+                for (int r = 0; r < rows; ++r)
+                    view->model()->setData(view->model()->index(r, 1), QStringLiteral("edited"));
+                d->reject();
+            });
+            QVERIFY(invokeSlot(window, "openSettingsDialog"));
+            QCOMPARE(readFile(confPath()), confWithExtras);
+            QCOMPARE(window.currentLabelSettings().serialMap.value(QStringLiteral("333")),
+                     QStringLiteral("Old PC"));
+        }
+
+        // Without a settings file, cancelling does not create one.
+        QFile::remove(confPath());
+        MainWindow window;
+        whenShown<OptionsDialog>([](OptionsDialog *d) { d->reject(); });
+        QVERIFY(invokeSlot(window, "openSettingsDialog"));
+        QVERIFY(!QFileInfo::exists(confPath()));
+    }
+
+    void labelsOffGiveDashboardNoLabels()
+    {
+        writeFile(confPath(), "[main]\nEnableSerialLabelMap=false\n[SerialMap]\n111=Lab PC\n");
+        MainWindow window;
+        QVERIFY(window.dashboardWidget()->keyLabels().isEmpty());
+        QCOMPARE(window.currentLabelSettings().serialMap.value(QStringLiteral("111")),
+                 QStringLiteral("Lab PC"));
+
+        // Accepting unchanged keeps the labels in the file, still switched off.
+        whenShown<OptionsDialog>([](OptionsDialog *d) { d->accept(); });
+        QVERIFY(invokeSlot(window, "openSettingsDialog"));
+        const LabelSettings reread = readSettings(confPath());
+        QVERIFY(!reread.enableSerialLabelMap);
+        QCOMPARE(reread.serialMap.value(QStringLiteral("111")), QStringLiteral("Lab PC"));
+        QVERIFY(window.dashboardWidget()->keyLabels().isEmpty());
+    }
+
+    void usageDialogGetsDashboardRange()
+    {
+        MainWindow window;
+        const auto range = window.dashboardWidget()->displayedRange();
+        QDateTime shownStart, shownEnd;
+        QWidget *parent = nullptr;
+        whenShown<UsageHistoryDialog>([&](UsageHistoryDialog *d) {
+            parent = d->parentWidget();
+            shownStart = d->findChild<QDateTimeEdit *>(QStringLiteral("startDateTime"))->dateTime();
+            shownEnd = d->findChild<QDateTimeEdit *>(QStringLiteral("endDateTime"))->dateTime();
+            d->reject();
+        });
+        QVERIFY(invokeSlot(window, "showUserUsageDialog"));
+        QCOMPARE(parent, &window);
+        // The editors show whole seconds at most as fine as the range.
+        QCOMPARE(shownStart.toSecsSinceEpoch(), range.first.toSecsSinceEpoch());
+        QCOMPARE(shownEnd.toSecsSinceEpoch(), range.second.toSecsSinceEpoch());
+        QVERIFY(window.findChildren<UsageHistoryDialog *>().isEmpty());  // discarded
+    }
+
+    void aboutBoxIsModalOverWindow()
+    {
+        MainWindow window;
+        QWidget *parent = nullptr;
+        bool modal = false;
+        whenShown<AboutDialog>([&](AboutDialog *d) {
+            parent = d->parentWidget();
+            modal = d->isModal();
+            d->accept();
+        });
+        QAction *about = window.findChild<QAction *>(QStringLiteral("actionAbout"));
+        QVERIFY(about);
+        about->trigger();
+        QCOMPARE(parent, &window);
+        QVERIFY(modal);
+    }
+};
+
+QTEST_MAIN(TestMainWindowDialogs)
+#include "tst_dialogs_mainwindow.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "labelsettings.h"
+#include "plotseries.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class SerialAppMapTableModel;
+
+namespace Ui {
+class OptionsDialog;
+}
+
+// "Settings": key serial labels and whether the chart shows them.
+class OptionsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    OptionsDialog(LabelSettings settings, const KeyList &keys, QWidget *parent = nullptr);
+    ~OptionsDialog() override;
+
+    // The settings as edited so far (read after the dialog was accepted).
+    LabelSettings currentSettings() const;
+
+private:
+    Ui::OptionsDialog *ui;
+    std::unique_ptr<SerialAppMapTableModel> model;
+};
