@@ -4,6 +4,7 @@
 #include "logdata.h"
 #include "logfields.h"
 #include "logparser.h"
+#include "samplestore.h"
 #include "testsupport.h"
 #include "timestampcache.h"
 
@@ -16,13 +17,21 @@ namespace {
 using Series = QHash<QByteArray, QVector<UsageSample>>;
 using ActiveMap = QHash<QByteArray, ClientMap>;
 
+Series expand(const SampleStore &store)
+{
+    Series series;
+    for (auto it = store.series.cbegin(); it != store.series.cend(); ++it)
+        series.insert(it.key(), store.samples(it.value()));
+    return series;
+}
+
 Series parseText(const QByteArray &text)
 {
     LogParser parser;
     parser.feed(text.constData(), std::size_t(text.size()));
-    Series series;
-    parser.finish(series);
-    return series;
+    SampleStore store;
+    parser.finish(store);
+    return expand(store);
 }
 
 // "key: samples" per key, keys sorted.
@@ -281,9 +290,9 @@ void TestLogParser::lineEndsAndBlockBoundaries()
         LogParser parser;
         for (int i = 0; i < log.size(); i += chunk)
             parser.feed(log.constData() + i, std::size_t(qMin(chunk, log.size() - i)));
-        Series series;
-        parser.finish(series);
-        QCOMPARE(describeAll(series), expected);
+        SampleStore store;
+        parser.finish(store);
+        QCOMPARE(describeAll(expand(store)), expected);
     }
 }
 
