@@ -317,6 +317,13 @@ void TestLogParser::parseStreamMatchesFileParse()
     QCOMPARE(describeAll(fromStream.series()), describeAll(fromFile.series()));
     QCOMPARE(describeAll(fromFile.series()),
              QString("111: 0{A=1} 4{} 7{D=1} | 222: 6{C=1} | total: 0{A=1} 3{A=1} 4{} 6{C=1} 7{C=1,D=1}"));
+
+    // parseStream on a model that holds series appends to them; the new
+    // samples do not inherit the clients of the old ones.
+    std::istringstream more(std::string(line(20, logon, "E", "PC", "222")));
+    fromFile.parseStream(more);
+    QCOMPARE(describeAll(fromFile.series()),
+             QString("111: 0{A=1} 4{} 7{D=1} | 222: 6{C=1} 20{E=1} | total: 0{A=1} 3{A=1} 4{} 6{C=1} 7{C=1,D=1} 20{E=1}"));
 }
 
 QTEST_GUILESS_MAIN(TestLogParser)
