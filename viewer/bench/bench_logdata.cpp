@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -80,7 +81,7 @@ ReadFigures readOnly(const QByteArray &path)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: tallydata_bench [--size MB] [--log FILE] [--runs N]\n");
+    std::fprintf(stderr, "usage: tallydata_bench [--size MB] [--log FILE] [--runs N] [--checks N]\n");
 }
 
 } // namespace
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
 {
     int sizeMiB = 220;
     int runs = 3;
+    int checks = 20000;
     QByteArray logPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -98,12 +100,14 @@ int main(int argc, char **argv)
             logPath = argv[++i];
         else if (a == "--runs" && i + 1 < argc)
             runs = std::atoi(argv[++i]);
+        else if (a == "--checks" && i + 1 < argc)
+            checks = std::atoi(argv[++i]);
         else {
             usage();
             return 2;
         }
     }
-    if (sizeMiB <= 0 || runs <= 0) {
+    if (sizeMiB <= 0 || runs <= 0 || checks <= 0) {
         usage();
         return 2;
     }
@@ -149,22 +153,30 @@ int main(int argc, char **argv)
     std::printf("full parse (best of %d): %.3f s, %.0f MB/s, %.2f M lines/s\n",
                 runs, best, mb / best, double(read.lines) / best / 1e6);
 
-    // Samples kept.
-    qint64 samples = 0, entries = 0;
-    const auto &series = data->series();
-    for (auto it = series.cbegin(); it != series.cend(); ++it) {
-        samples += it->size();
-        for (const UsageSample &s : *it)
-            entries += s.activeClients.size();
-    }
+    // Samples kept (read through the line chart query, which does not
+    // rebuild client maps).
     const double rssModel = currentRssMiB() - rssBefore;
-    std::printf("model: %d keys, %lld samples, %lld client entries; resident %.0f MiB "
-                "(%.0f bytes per sample, %.2f x file size)\n",
-                int(series.size()), (long long)samples, (long long)entries, rssModel,
+    qint64 samples = 0;
+    const SeriesMap all = data->seriesInRange(std::numeric_limits<qint64>::min(),
+                                              std::numeric_limits<qint64>::max());
+    for (const PlotSeries &p : all)
+        samples += p.times.size();
+    std::printf("model: %d keys, %lld samples; resident %.1f MiB "
+                "(%.0f bytes per sample, %.3f x file size)\n",
+                int(all.size()), (long long)samples, rssModel,
                 rssModel * 1048576.0 / double(samples), rssModel * 1048576.0 / double(read.bytes));
+    const double peakAfterParse = peakRssMiB();
+
+    // Queries over the whole log.
+    auto qstart = Clock::now();
+    const UsageTotals usage = data->usageInRange(std::numeric_limits<qint64>::min(),
+                                                 std::numeric_limits<qint64>::max());
+    std::printf("usageInRange over the whole log: %.3f s (%d clients)\n", secondsSince(qstart), int(usage.size()));
+    qstart = Clock::now();
+    const ClientMap latest = data->latestActiveClients();
+    std::printf("latestActiveClients: %.1f us (%d clients)\n", secondsSince(qstart) * 1e6, int(latest.size()));
 
     // Growth check on the unchanged file: must not read it.
-    const int checks = 20000;
     auto start = Clock::now();
     int reloaded = 0;
     for (int i = 0; i < checks; ++i)
@@ -187,6 +199,7 @@ int main(int argc, char **argv)
     std::printf("reloadIfGrown on a one-line file:    %.2f us per call\n",
                 secondsSince(start) / checks * 1e6);
 
-    std::printf("peak resident memory: %.0f MiB\n", peakRssMiB());
+    std::printf("peak resident memory: %.0f MiB after parsing, %.0f MiB at the end\n",
+                peakAfterParse, peakRssMiB());
     return 0;
 }
