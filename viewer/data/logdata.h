@@ -11,6 +11,8 @@
 
 #include <iosfwd>
 
+class LogFile;
+
 // The parsed key server log: per-key series of active-client samples, the
 // path they came from and the byte offset the last parse reached. The series
 // are kept compactly (see SampleSeries); the queries rebuild client maps.
@@ -41,7 +43,7 @@ public:
     const QHash<QByteArray, QVector<UsageSample>> &series() const;
 
 private:
-    void parseFile(class LogFile &file);
+    void parseFile(LogFile &file);
     void clearSeries();
 
     SampleStore seriesByKey;
