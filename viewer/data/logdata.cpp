@@ -20,18 +20,6 @@ constexpr std::size_t blockSize = 1 << 20;
 
 const char totalKey[] = "total";
 
-// Samples of `series` with start <= time <= end.
-std::pair<QVector<UsageSample>::const_iterator, QVector<UsageSample>::const_iterator>
-inRange(const QVector<UsageSample> &series, qint64 start, qint64 end)
-{
-    auto first = std::lower_bound(series.cbegin(), series.cend(), start,
-                                  [](const UsageSample &s, qint64 t) { return s.time < t; });
-    auto last = first;
-    while (last != series.cend() && last->time <= end)
-        ++last;
-    return {first, last};
-}
-
 } // namespace
 
 QString windowsDirectory()
@@ -81,6 +69,13 @@ LogData::LogData(const QByteArray &path)
     load(path);
 }
 
+void LogData::clearSeries()
+{
+    seriesByKey.clear();
+    expanded.clear();
+    expandedValid = false;
+}
+
 void LogData::parseFile(LogFile &file)
 {
     std::unique_ptr<char[]> buffer(new char[blockSize]);
@@ -94,6 +89,7 @@ void LogData::parseFile(LogFile &file)
         position += n;
     }
     parser.finish(seriesByKey);
+    expandedValid = false;
     readPosition = position;
 }
 
@@ -108,7 +104,7 @@ void LogData::load(const QByteArray &path)
         return;
     }
     logPath = path;
-    seriesByKey.clear();
+    clearSeries();
     parseFile(file);
 }
 
@@ -120,7 +116,7 @@ bool LogData::reloadIfGrown()
         return false;
     if (!file.seekStart())
         return false;
-    seriesByKey.clear();
+    clearSeries();
     parseFile(file);
     return true;
 }
@@ -136,92 +132,159 @@ void LogData::parseStream(std::istream &in)
             parser.feed(buffer.get(), std::size_t(n));
     }
     parser.finish(seriesByKey);
+    expandedValid = false;
     in.clear();
     readPosition = qint64(in.tellg());
 }
 
+const QHash<QByteArray, QVector<UsageSample>> &LogData::series() const
+{
+    if (!expandedValid) {
+        expanded.clear();
+        for (auto it = seriesByKey.series.cbegin(); it != seriesByKey.series.cend(); ++it)
+            expanded.insert(it.key(), seriesByKey.samples(it.value()));
+        expandedValid = true;
+    }
+    return expanded;
+}
+
 QVector<UsageSample> LogData::totalSeries() const
 {
-    return seriesByKey.value(QByteArray(totalKey));
+    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
+    if (it == seriesByKey.series.cend())
+        return QVector<UsageSample>();
+    return seriesByKey.samples(*it);
 }
 
 ClientMap LogData::latestActiveClients() const
 {
-    const auto it = seriesByKey.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.cend() || it->isEmpty())
+    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
+    if (it == seriesByKey.series.cend() || it->isEmpty())
         return ClientMap();
-    return it->last().activeClients;
+    SampleSeries::Reader reader(*it);
+    reader.moveTo(it->size() - 1);
+    return seriesByKey.clientMap(reader.state());
 }
 
 ClientMap LogData::activeClientsAt(qint64 t) const
 {
-    const auto it = seriesByKey.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.cend())
+    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
+    if (it == seriesByKey.series.cend())
         return ClientMap();
-    for (const UsageSample &s : *it) {
-        if (s.time == t)
-            return s.activeClients;
-    }
-    return ClientMap();
+    // Times are ascending and unique, so the first match is the lower bound.
+    const int i = it->lowerBound(t);
+    if (i >= it->size() || it->time(i) != t)
+        return ClientMap();
+    SampleSeries::Reader reader(*it);
+    reader.moveTo(i);
+    return seriesByKey.clientMap(reader.state());
 }
 
 SeriesMap LogData::seriesInRange(qint64 start, qint64 end) const
 {
     SeriesMap result;
-    for (auto key = seriesByKey.cbegin(); key != seriesByKey.cend(); ++key) {
+    for (auto key = seriesByKey.series.cbegin(); key != seriesByKey.series.cend(); ++key) {
         PlotSeries &plot = result[key.key()];
-        const auto range = inRange(key.value(), start, end);
-        const int count = int(range.second - range.first);
-        plot.times.reserve(count);
-        plot.values.reserve(count);
-        for (auto s = range.first; s != range.second; ++s) {
-            qint64 sessions = 0;
-            for (auto c = s->activeClients.cbegin(); c != s->activeClients.cend(); ++c)
-                sessions += c.value();
-            plot.times.append(s->time);
-            plot.values.append(double(sessions));
+        const SampleSeries &s = key.value();
+        const int first = s.lowerBound(start);
+        int last = first;
+        while (last < s.size() && s.time(last) <= end)
+            ++last;
+        plot.times.reserve(last - first);
+        plot.values.reserve(last - first);
+        for (int i = first; i < last; ++i) {
+            plot.times.append(s.time(i));
+            plot.values.append(double(s.sessions(i)));
         }
     }
     return result;
 }
 
+// Every client is credited, for each pair of consecutive samples of the range,
+// with the time between them when it was active in the earlier one; a client
+// first seen in a sample gets an entry of 0. Summed here per stretch of
+// presence: from the sample where a client appears to the one where it is
+// gone (or to the last sample of the range).
 UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
 {
     UsageTotals result;
-    const auto it = seriesByKey.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.cend())
+    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
+    if (it == seriesByKey.series.cend())
         return result;
-    const auto range = inRange(*it, start, end);
-    bool havePrevious = false;
-    qint64 previousTime = 0;
-    ClientMap previous;
-    for (auto s = range.first; s != range.second; ++s) {
-        const ClientMap &current = s->activeClients;
-        if (!havePrevious) {
-            previousTime = s->time;
-            havePrevious = true;
+    const SampleSeries &s = *it;
+    const int first = s.lowerBound(start);
+    int last = first;
+    while (last < s.size() && s.time(last) <= end)
+        ++last;
+    if (first == last)
+        return result;
+
+    SampleSeries::Reader reader(s);
+    reader.moveTo(first);
+    SampleSeries::State state = reader.state();
+    std::vector<qint64> since;        // per client: time its stretch began
+    std::vector<int> touchedAt;       // per client: last sample that touched it
+    std::vector<char> wasPresent;
+    auto grow = [&](quint32 c) {
+        if (c >= since.size()) {
+            since.resize(c + 1, 0);
+            touchedAt.resize(c + 1, -1);
+            wasPresent.resize(c + 1, 0);
         }
-        const double step = double(s->time - previousTime);
-        for (auto c = current.cbegin(); c != current.cend(); ++c) {
-            if (previous.contains(c.key()))
-                result[c.key()] += step;          // continuing
-            else if (!result.contains(c.key()))
-                result.insert(c.key(), 0.0);      // just started
+    };
+    auto appear = [&](quint32 c, qint64 t) {
+        grow(c);
+        since[c] = t;
+        const QByteArray &client = seriesByKey.clientText(c);
+        if (!result.contains(client))
+            result.insert(client, 0.0);
+    };
+    auto disappear = [&](quint32 c, qint64 t) {
+        result[seriesByKey.clientText(c)] += double(t - since[c]);
+    };
+
+    for (quint32 c : state.present())
+        appear(c, s.time(first));
+
+    std::vector<quint32> touched;
+    for (int i = first + 1; i < last; ++i) {
+        const qint64 t = s.time(i);
+        touched.clear();
+        auto touch = [&](quint32 c) {
+            grow(c);
+            if (touchedAt[c] != i) {
+                touchedAt[c] = i;
+                wasPresent[c] = state.count(c) > 0;
+                touched.push_back(c);
+            }
+        };
+        for (auto c = s.changesBegin(i), e = s.changesEnd(i); c != e; ++c) {
+            if (c->client == SampleSeries::resetMark) {
+                for (quint32 p : state.present())
+                    touch(p);
+            } else {
+                touch(c->client);
+            }
+            state.apply(*c);
         }
-        for (auto c = previous.cbegin(); c != previous.cend(); ++c) {
-            if (!current.contains(c.key()))
-                result[c.key()] += step;          // just stopped
+        for (quint32 c : touched) {
+            const bool now = state.count(c) > 0;
+            if (!wasPresent[c] && now)
+                appear(c, t);
+            else if (wasPresent[c] && !now)
+                disappear(c, t);
         }
-        previous = current;
-        previousTime = s->time;
     }
+    const qint64 lastTime = s.time(last - 1);
+    for (quint32 c : state.present())
+        disappear(c, lastTime);
     return result;
 }
 
 KeyList LogData::keyList() const
 {
     KeyList keys;
-    for (auto key = seriesByKey.cbegin(); key != seriesByKey.cend(); ++key) {
+    for (auto key = seriesByKey.series.cbegin(); key != seriesByKey.series.cend(); ++key) {
         if (key.key() != totalKey)
             keys.append(key.key());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plotseries.h"
+#include "samplestore.h"
 #include "usagesample.h"
 
 #include <QByteArray>
@@ -10,8 +11,11 @@
 
 #include <iosfwd>
 
+class LogFile;
+
 // The parsed key server log: per-key series of active-client samples, the
-// path they came from and the byte offset the last parse reached.
+// path they came from and the byte offset the last parse reached. The series
+// are kept compactly (see SampleSeries); the queries rebuild client maps.
 class LogData
 {
 public:
@@ -34,14 +38,19 @@ public:
 
     const QByteArray &path() const { return logPath; }
     qint64 position() const { return readPosition; }
-    const QHash<QByteArray, QVector<UsageSample>> &series() const { return seriesByKey; }
+    // Every series with its samples as client maps. Built on first use after
+    // each parse from the compact store: meant for inspection, not for views.
+    const QHash<QByteArray, QVector<UsageSample>> &series() const;
 
 private:
-    void parseFile(class LogFile &file);
+    void parseFile(LogFile &file);
+    void clearSeries();
 
-    QHash<QByteArray, QVector<UsageSample>> seriesByKey;
+    SampleStore seriesByKey;
     QByteArray logPath;
     qint64 readPosition = -1;
+    mutable QHash<QByteArray, QVector<UsageSample>> expanded;
+    mutable bool expandedValid = false;
 };
 
 QString windowsDirectory();

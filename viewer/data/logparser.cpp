@@ -1,7 +1,10 @@
 #include "logparser.h"
 
+#include "samplestore.h"
+
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -42,84 +45,144 @@ int LogParser::keyIndex(std::string_view text)
     return index;
 }
 
-const QByteArray &LogParser::client(std::string_view text)
+quint32 LogParser::clientNumber(std::string_view text)
 {
-    auto it = clients.find(text);
-    if (it != clients.end())
+    auto it = clientNumbers.find(text);
+    if (it != clientNumbers.end())
         return it->second;
-    QByteArray stored(text.data(), int(text.size()));
-    const std::string_view view(stored.constData(), std::size_t(stored.size()));
-    return clients.emplace(view, std::move(stored)).first->second;
+    const quint32 number = quint32(clientTexts.size());
+    clientTexts.emplace_back(text.data(), int(text.size()));
+    const QByteArray &stored = clientTexts.back();
+    clientNumbers.emplace(std::string_view(stored.constData(), std::size_t(stored.size())), number);
+    combined.push_back(0);
+    return number;
+}
+
+// With two or more keys in activeByKey the key "total" is left out of the
+// combined clients; with one key that key counts whatever its name.
+bool LogParser::countsInTotal(int key) const
+{
+    return activeKeys.size() <= 1 || key != totalKey;
 }
 
 void LogParser::activate(int key)
 {
     KeyState &k = keys[std::size_t(key)];
-    if (!k.active) {
-        k.active = true;
-        activeKeys.push_back(key);
+    if (k.active)
+        return;
+    if (activeKeys.size() == 1 && activeKeys.front() == totalKey) {
+        // "total" stops counting once a second key appears.
+        for (const auto &c : keys[std::size_t(totalKey)].clients) {
+            combined[c.first] -= c.second;
+            combinedSessions -= c.second;
+            combinedChanged.push_back(c.first);
+        }
+    }
+    k.active = true;
+    activeKeys.push_back(key);
+}
+
+void LogParser::setCount(int key, quint32 client, qint32 count)
+{
+    KeyState &k = keys[std::size_t(key)];
+    qint32 old = 0;
+    auto it = k.clients.find(client);
+    if (it != k.clients.end()) {
+        old = it->second;
+        if (count > 0)
+            it->second = count;
+        else
+            k.clients.erase(it);
+    } else if (count > 0) {
+        k.clients.emplace(client, count);
+    }
+    const qint32 delta = count - old;
+    k.sessions += delta;
+    if (key != totalKey)   // the "total" series is fed from the combined clients
+        k.changed.push_back(client);
+    if (countsInTotal(key)) {
+        combined[client] += delta;
+        combinedSessions += delta;
+        combinedChanged.push_back(client);
     }
 }
 
-void LogParser::store(int key, qint64 t, const ClientMap &clientMap)
+void LogParser::store(int key, qint64 t)
 {
     KeyState &k = keys[std::size_t(key)];
+    const bool isTotal = key == totalKey;
+    const qint32 sessions = isTotal ? combinedSessions : k.sessions;
+    std::vector<quint32> &changed = isTotal ? combinedChanged : k.changed;
+    SampleSeries &s = k.samples;
     if (!k.pending) {
         k.pending = true;
         pendingKeys.push_back(key);
     }
-    if (!k.samples.empty()) {
-        UsageSample &last = k.samples.back();
-        if (last.time == t) {   // the last event of a second wins
-            last.activeClients = clientMap;
-            return;
-        }
-        if (last.time > t)
+    if (!s.isEmpty() && s.lastTime() == t) {
+        s.setLastSessions(sessions);   // the last event of a second wins
+    } else {
+        if (!s.isEmpty() && s.lastTime() > t)
             k.ordered = false;
+        const bool first = s.isEmpty();
+        s.beginSample(t, sessions);
+        if (first)
+            s.addChange(SampleSeries::resetMark, 0);
     }
-    k.samples.push_back(UsageSample{t, clientMap});
+    for (quint32 c : changed) {
+        qint32 count;
+        if (isTotal) {
+            count = combined[c];
+        } else {
+            const auto it = k.clients.find(c);
+            count = it == k.clients.end() ? 0 : it->second;
+        }
+        s.addChange(c, count);
+    }
+    changed.clear();
 }
 
-ClientMap LogParser::combined() const
+void LogParser::restart(int lineKey, qint64 t)
 {
-    if (activeKeys.empty())
-        return ClientMap();
-    if (activeKeys.size() == 1)
-        return keys[std::size_t(activeKeys.front())].clients;
-    const ClientMap *parts[64];
-    std::vector<const ClientMap *> more;
-    std::size_t count = 0;
+    // Every open session ends.
     for (int key : activeKeys) {
-        if (key == totalKey)
-            continue;
-        const ClientMap &m = keys[std::size_t(key)].clients;
-        if (m.isEmpty())
-            continue;
-        if (count < 64)
-            parts[count] = &m;
-        else
-            more.push_back(&m);
-        ++count;
+        KeyState &k = keys[std::size_t(key)];
+        if (countsInTotal(key)) {
+            for (const auto &c : k.clients)
+                combined[c.first] = 0;
+        }
+        k.clients.clear();
+        k.sessions = 0;
+        k.changed.clear();
+        k.active = false;
     }
-    if (count == 0)
-        return ClientMap();
-    if (count == 1)
-        return *parts[0];   // shared, no copy until someone changes it
-    std::size_t largest = 0;
-    for (std::size_t i = 1; i < std::min<std::size_t>(count, 64); ++i)
-        if (parts[i]->size() > parts[largest]->size())
-            largest = i;
-    ClientMap sum = *parts[largest];
-    auto add = [&sum](const ClientMap *m) {
-        for (auto c = m->cbegin(); c != m->cend(); ++c)
-            sum[c.key()] += c.value();
+    activeKeys.clear();
+    combinedSessions = 0;
+    combinedChanged.clear();
+
+    // An empty sample for every series so far, or for the line's key when
+    // there is none yet.
+    auto empty = [this, t](int key) {
+        KeyState &k = keys[std::size_t(key)];
+        SampleSeries &s = k.samples;
+        if (!k.pending) {
+            k.pending = true;
+            pendingKeys.push_back(key);
+        }
+        if (s.isEmpty() || s.lastTime() != t) {
+            if (!s.isEmpty() && s.lastTime() > t)
+                k.ordered = false;
+            s.beginSample(t, 0);
+        } else {
+            s.setLastSessions(0);
+        }
+        s.addChange(SampleSeries::resetMark, 0);
     };
-    for (std::size_t i = 0; i < std::min<std::size_t>(count, 64); ++i)
-        if (i != largest)
-            add(parts[i]);
-    for (const ClientMap *m : more)
-        add(m);
-    return sum;
+    if (pendingKeys.empty()) {
+        empty(lineKey);
+    } else {
+        for (int key : pendingKeys)
+            empty(key);
+    }
 }
 
 void LogParser::feed(const char *data, std::size_t length)
@@ -198,17 +261,7 @@ void LogParser::parseLine(const char *begin, const char *end)
     const int key = n > 6 ? keyIndex(trimmedView(fb[6], fe[6])) : totalKey;
 
     if (event == "Start Quorvex server") {
-        if (pendingKeys.empty()) {
-            store(key, t, ClientMap());
-        } else {
-            for (int k : pendingKeys)
-                store(k, t, ClientMap());
-        }
-        for (int k : activeKeys) {
-            keys[std::size_t(k)].active = false;
-            keys[std::size_t(k)].clients = ClientMap();
-        }
-        activeKeys.clear();
+        restart(key, t);
         return;
     }
     if (clientText == "0.0.0.0")
@@ -226,7 +279,10 @@ void LogParser::parseLine(const char *begin, const char *end)
         lastLogonStamp = stamp;
         ++logonsThisSecond;
         activate(key);
-        ++keys[std::size_t(key)].clients[client(clientText)];
+        const quint32 c = clientNumber(clientText);
+        const auto &clients = keys[std::size_t(key)].clients;
+        const auto it = clients.find(c);
+        setCount(key, c, (it == clients.end() ? 0 : it->second) + 1);
     } else if (event == "Client logoff/disconnect") {
         int resolved = key;
         if (key == totalKey && std::string_view(lastLogonDetail) == detail)
@@ -235,58 +291,90 @@ void LogParser::parseLine(const char *begin, const char *end)
                 || logonsThisSecond > 0 || resolved == totalKey;
         if (honoured) {
             activate(resolved);
-            ClientMap &m = keys[std::size_t(resolved)].clients;
-            const QByteArray &c = client(clientText);
-            auto found = m.constFind(c);
-            if (found != m.cend()) {
-                if (found.value() <= 1)
-                    m.remove(c);
-                else
-                    --m[c];
-            }
+            const quint32 c = clientNumber(clientText);
+            const auto &clients = keys[std::size_t(resolved)].clients;
+            const auto it = clients.find(c);
+            if (it != clients.end())
+                setCount(resolved, c, it->second <= 1 ? 0 : it->second - 1);
             --logonsThisSecond;
         }
     } else {
         return;
     }
 
-    if (key == totalKey) {
-        store(totalKey, t, combined());
-    } else {
+    if (key != totalKey) {
         activate(key);
-        store(key, t, keys[std::size_t(key)].clients);
-        store(totalKey, t, combined());
+        store(key, t);
     }
+    store(totalKey, t);
 }
 
-void LogParser::finish(QHash<QByteArray, QVector<UsageSample>> &seriesByKey)
+// The series in ascending time order, of several samples of one second the
+// one stored last. Samples that follow their predecessor in write order keep
+// their changes; the others start from a full client list.
+SampleSeries LogParser::sorted(SampleSeries &series)
+{
+    series.buildIndex();
+    std::vector<int> order(std::size_t(series.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&series](int a, int b) { return series.time(a) < series.time(b); });
+    SampleSeries out;
+    SampleSeries::Reader reader(series);
+    int previous = -1;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        const int w = order[j];
+        if (j + 1 < order.size() && series.time(order[j + 1]) == series.time(w))
+            continue;
+        out.beginSample(series.time(w), series.sessions(w));
+        if (previous >= 0 && w > previous && w - previous <= 64) {
+            for (int i = previous + 1; i <= w; ++i)
+                for (auto c = series.changesBegin(i), e = series.changesEnd(i); c != e; ++c)
+                    out.addChange(c->client, c->count);
+        } else {
+            reader.moveTo(w);
+            out.addChange(SampleSeries::resetMark, 0);
+            for (quint32 c : reader.state().present())
+                out.addChange(c, reader.state().count(c));
+        }
+        previous = w;
+    }
+    return out;
+}
+
+void LogParser::finish(SampleStore &store)
 {
     if (!partialLine.empty()) {
         parseLine(partialLine.data(), partialLine.data() + partialLine.size());
         partialLine.clear();
     }
+    std::vector<quint32> numbers(clientTexts.size());
+    for (std::size_t i = 0; i < clientTexts.size(); ++i)
+        numbers[i] = store.clientNumber(clientTexts[i]);
+    bool identity = true;
+    for (std::size_t i = 0; i < numbers.size() && identity; ++i)
+        identity = numbers[i] == quint32(i);
+
     for (int index : pendingKeys) {
         KeyState &k = keys[std::size_t(index)];
-        std::vector<UsageSample> &samples = k.samples;
-        if (!k.ordered) {
-            // Back to ascending order; of several samples of one second the
-            // one stored last stays.
-            std::stable_sort(samples.begin(), samples.end(),
-                             [](const UsageSample &a, const UsageSample &b) { return a.time < b.time; });
-            std::size_t out = 0;
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                if (i + 1 < samples.size() && samples[i + 1].time == samples[i].time)
-                    continue;
-                if (out != i)
-                    samples[out] = std::move(samples[i]);
-                ++out;
-            }
-            samples.resize(out);
+        SampleSeries samples = k.ordered ? std::move(k.samples) : sorted(k.samples);
+        k.samples.clear();
+        SampleSeries &target = store.series[k.text];
+        if (target.isEmpty() && identity) {
+            target = std::move(samples);
+            target.shrinkToFit();
+            target.buildIndex();
+            continue;
         }
-        QVector<UsageSample> &target = seriesByKey[k.text];
-        target.reserve(target.size() + int(samples.size()));
-        for (UsageSample &s : samples)
-            target.append(std::move(s));
-        std::vector<UsageSample>().swap(samples);
+        // Every series starts with a reset, so it can follow what the store
+        // already holds.
+        for (int i = 0; i < samples.size(); ++i) {
+            target.beginSample(samples.time(i), samples.sessions(i));
+            for (auto c = samples.changesBegin(i), e = samples.changesEnd(i); c != e; ++c)
+                target.addChange(c->client == SampleSeries::resetMark ? c->client : numbers[c->client],
+                                 c->count);
+        }
+        target.shrinkToFit();
+        target.buildIndex();
     }
 }

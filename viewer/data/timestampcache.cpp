@@ -1,13 +1,13 @@
 #include "timestampcache.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
 
+// White space as isspace() sees it in the C locale.
 bool isBlank(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Reads 1..maxDigits decimal digits after optional blanks; false when there
@@ -93,7 +93,29 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
         return -1;
     if (f.second > 59)   // leap second texts roll into the next minute: no shortcut
         return localSeconds(f);
-    if (!(haveHour && f.hour == hour && f.day == day && f.month == month && f.year == year)) {
+    if (!(haveDay && f.day == day && f.month == month && f.year == year)) {
+        StampFields first = f;
+        first.hour = 0;
+        first.minute = 0;
+        first.second = 0;
+        StampFields last = f;
+        last.hour = 23;
+        last.minute = 59;
+        last.second = 59;
+        const qint64 a = localSeconds(first);
+        const qint64 b = localSeconds(last);
+        haveDay = true;
+        year = f.year;
+        month = f.month;
+        day = f.day;
+        dayLinear = a != -1 && b != -1 && b - a == 86399;
+        dayStart = a;
+        haveHour = false;
+    }
+    if (dayLinear)
+        return dayStart + f.hour * 3600 + f.minute * 60 + f.second;
+    // A day on which the clocks change: the offset is fixed within each hour.
+    if (!(haveHour && f.hour == hour)) {
         StampFields first = f;
         first.minute = 0;
         first.second = 0;
@@ -107,9 +129,6 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
             return localSeconds(f);
         }
         haveHour = true;
-        year = f.year;
-        month = f.month;
-        day = f.day;
         hour = f.hour;
         hourStart = a;
     }

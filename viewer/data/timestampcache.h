@@ -25,9 +25,10 @@ bool scanTimestamp(const char *text, std::size_t length, const char *format, Sta
 qint64 localSeconds(const StampFields &fields);
 
 // Converts log time stamps to seconds since the epoch. Consecutive log lines
-// share the date and hour, so the local time of the start of each hour is
-// computed once and reused while the UTC offset stays constant within that
-// hour; hours that contain an offset change go through mktime per stamp.
+// share the date, so the local time of the start of the day is computed once
+// and reused when the UTC offset is the same all day; on a day when the
+// clocks change the same is done per hour, and an hour that contains the
+// change goes through mktime per stamp.
 class TimestampCache
 {
 public:
@@ -37,7 +38,11 @@ public:
 
 private:
     const char *format;
+    bool haveDay = false;
+    bool dayLinear = false;
+    int year = 0, month = 0, day = 0;
+    qint64 dayStart = 0;
     bool haveHour = false;
-    int year = 0, month = 0, day = 0, hour = 0;
+    int hour = 0;
     qint64 hourStart = 0;
 };

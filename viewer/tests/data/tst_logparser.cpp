@@ -4,6 +4,7 @@
 #include "logdata.h"
 #include "logfields.h"
 #include "logparser.h"
+#include "samplestore.h"
 #include "testsupport.h"
 #include "timestampcache.h"
 
@@ -16,13 +17,21 @@ namespace {
 using Series = QHash<QByteArray, QVector<UsageSample>>;
 using ActiveMap = QHash<QByteArray, ClientMap>;
 
+Series expand(const SampleStore &store)
+{
+    Series series;
+    for (auto it = store.series.cbegin(); it != store.series.cend(); ++it)
+        series.insert(it.key(), store.samples(it.value()));
+    return series;
+}
+
 Series parseText(const QByteArray &text)
 {
     LogParser parser;
     parser.feed(text.constData(), std::size_t(text.size()));
-    Series series;
-    parser.finish(series);
-    return series;
+    SampleStore store;
+    parser.finish(store);
+    return expand(store);
 }
 
 // "key: samples" per key, keys sorted.
@@ -281,9 +290,9 @@ void TestLogParser::lineEndsAndBlockBoundaries()
         LogParser parser;
         for (int i = 0; i < log.size(); i += chunk)
             parser.feed(log.constData() + i, std::size_t(qMin(chunk, log.size() - i)));
-        Series series;
-        parser.finish(series);
-        QCOMPARE(describeAll(series), expected);
+        SampleStore store;
+        parser.finish(store);
+        QCOMPARE(describeAll(expand(store)), expected);
     }
 }
 
@@ -308,6 +317,13 @@ void TestLogParser::parseStreamMatchesFileParse()
     QCOMPARE(describeAll(fromStream.series()), describeAll(fromFile.series()));
     QCOMPARE(describeAll(fromFile.series()),
              QString("111: 0{A=1} 4{} 7{D=1} | 222: 6{C=1} | total: 0{A=1} 3{A=1} 4{} 6{C=1} 7{C=1,D=1}"));
+
+    // parseStream on a model that holds series appends to them; the new
+    // samples do not inherit the clients of the old ones.
+    std::istringstream more(std::string(line(20, logon, "E", "PC", "222")));
+    fromFile.parseStream(more);
+    QCOMPARE(describeAll(fromFile.series()),
+             QString("111: 0{A=1} 4{} 7{D=1} | 222: 6{C=1} 20{E=1} | total: 0{A=1} 3{A=1} 4{} 6{C=1} 7{C=1,D=1} 20{E=1}"));
 }
 
 QTEST_GUILESS_MAIN(TestLogParser)

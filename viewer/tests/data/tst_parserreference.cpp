@@ -112,6 +112,36 @@ void compareSeries(const Series &got, const Series &expected)
     }
 }
 
+// usageInRange as a walk over consecutive samples with full client sets.
+UsageTotals plainUsage(const QVector<UsageSample> &total, qint64 start, qint64 end)
+{
+    UsageTotals result;
+    bool havePrevious = false;
+    qint64 previousTime = 0;
+    ClientMap previous;
+    for (const UsageSample &s : total) {
+        if (s.time < start || s.time > end)
+            continue;
+        if (!havePrevious) {
+            previousTime = s.time;
+            havePrevious = true;
+        }
+        const double step = double(s.time - previousTime);
+        for (auto c = s.activeClients.cbegin(); c != s.activeClients.cend(); ++c) {
+            if (previous.contains(c.key()))
+                result[c.key()] += step;
+            else if (!result.contains(c.key()))
+                result.insert(c.key(), 0.0);
+        }
+        for (auto c = previous.cbegin(); c != previous.cend(); ++c)
+            if (!s.activeClients.contains(c.key()))
+                result[c.key()] += step;
+        previous = s.activeClients;
+        previousTime = s.time;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestParserReference : public QObject
@@ -122,6 +152,7 @@ private slots:
     void initTestCase() { pinTimeZone(); }
     void exampleLog();
     void tangledLog();
+    void queriesOnExampleLog();
 };
 
 void TestParserReference::exampleLog()
@@ -177,6 +208,55 @@ void TestParserReference::tangledLog()
     LogData data(path.toUtf8());
     std::istringstream in(log.toStdString());
     compareSeries(data.series(), referenceParse(in));
+}
+
+// The queries read the stored changes directly; they must agree with the
+// plain definitions over the full samples, anywhere in the log.
+void TestParserReference::queriesOnExampleLog()
+{
+    const QString path = QFINDTESTDATA("../../../examples/logs/QuorvexServer.log");
+    LogData data(path.toUtf8());
+    const QVector<UsageSample> total = data.series().value("total");
+    QVERIFY(total.size() > 1000);
+    QCOMPARE(data.totalSeries().size(), total.size());
+    QCOMPARE(data.latestActiveClients(), total.last().activeClients);
+
+    for (int i = 0; i < total.size(); i += 97) {
+        QCOMPARE(data.activeClientsAt(total[i].time), total[i].activeClients);
+        QCOMPARE(data.activeClientsAt(total[i].time + 1).isEmpty(),
+                 i + 1 >= total.size() || total[i + 1].time != total[i].time + 1);
+    }
+
+    const qint64 first = total[1].time;   // total[0] is the damaged lines' -1
+    const qint64 last = total.last().time;
+    quint32 state = 99;
+    auto next = [&state](qint64 n) { state = state * 1664525u + 1013904223u; return qint64(state % quint32(n)); };
+    for (int round = 0; round < 40; ++round) {
+        const qint64 start = round == 0 ? -1 : first - 100 + next(last - first + 200);
+        const qint64 end = round == 0 ? last : start + next(round % 2 ? 86400 : 7 * 86400);
+        const UsageTotals expected = plainUsage(total, start, end);
+        const UsageTotals got = data.usageInRange(start, end);
+        QCOMPARE(got.size(), expected.size());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(got.value(it.key(), -1.0), it.value());
+
+        const SeriesMap plots = data.seriesInRange(start, end);
+        QCOMPARE(plots.size(), data.series().size());
+        for (auto it = data.series().cbegin(); it != data.series().cend(); ++it) {
+            PlotSeries want;
+            for (const UsageSample &s : it.value()) {
+                if (s.time < start || s.time > end)
+                    continue;
+                want.times.append(s.time);
+                double sessions = 0;
+                for (int n : s.activeClients)
+                    sessions += n;
+                want.values.append(sessions);
+            }
+            QCOMPARE(plots.value(it.key()).times, want.times);
+            QCOMPARE(plots.value(it.key()).values, want.values);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestParserReference)
