@@ -122,13 +122,17 @@ class Generator:
                            (self.stamp(day, start), c.address, cid, c.detail, key)))
             if restart_at is not None and start < restart_at < end:
                 continue
+            # The server names the key in most logoffs. A logoff without the
+            # key comes from a session that ends right after its own logon (a
+            # client that gives up at once); the viewer attributes it to that
+            # logon through the client detail. Now and then even the detail is
+            # missing.
             r = rng.random()
-            if r < 0.78:
+            if r < 0.96:
                 tail = "%d,%s,%s" % (cid, c.detail, key)
-            elif r < 0.95:
-                tail = "%d,%s" % (cid, c.detail)
             else:
-                tail = "%d" % cid
+                end = min(start + rng.randint(1, 20), 86399)
+                tail = "%d,%s" % (cid, c.detail) if r < 0.995 else "%d" % cid
             events.append((end, 3, "%s,Client logoff/disconnect,%s,%s" %
                            (self.stamp(day, end), c.address, tail)))
         for hour in range(0, 24, 1):
