@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "capacity.h"
+#include "capacity_methods.h"
+
+namespace korva {
+
 namespace {
 
 // Degrees to radians as the rest of the engine converts them.
@@ -68,3 +73,77 @@ double ApiDefaultNodeFrictionLimit(double phi, int unit_system) {
   if (phi <= 40) return 95.5 + 19.3f * (phi - 35) / 5;
   return 114.8f;
 }
+
+}  // namespace korva
+
+// ---------------------------------------------------------------------------
+// The method over the segment arrays.
+
+namespace korva {
+
+namespace {
+
+bool IsSand(const AnalysisRecord& r, int i) { return r.segment_soil_type[i] - 1 <= 1e-6f; }
+
+constexpr double kNoLimit = 9999999;
+
+}  // namespace
+
+void ApiSideFriction(AnalysisRecord& r) {
+  auto& outside = r.segment_friction[kApi];
+  auto& inside = r.plug_friction[kApi];
+  for (int i = 1; i <= r.segment_count; ++i) {
+    if (IsSand(r, i)) {
+      for (int end = 0; end < 2; ++end) {
+        outside[i][end] = ApiSandFriction(r.segment_earth_pressure_coeff[i], r.vertical_stress[i][end],
+                                          r.segment_friction_angle[i], r.unit_system);
+        inside[i][end] = outside[i][end];
+      }
+    } else {
+      double su = r.segment_undrained_shear_strength[i];
+      double alpha = ApiClayAlpha(su, r.vertical_stress[i][1]);
+      outside[i] = {alpha * su, alpha * su};
+      double remolded = alpha * r.segment_remolded_shear_strength[i];
+      inside[i] = {remolded, remolded};
+    }
+  }
+  NodeSideResistance(r, kApi, true);
+}
+
+void ApiSegmentBearing(AnalysisRecord& r, int method, int i) {
+  auto& q = r.segment_bearing[method][i];
+  double limit = r.segment_max_unit_bearing[i];
+  if (r.segment_soil_type[i] > 2.5f || IsSand(r, i)) {
+    if (r.segment_bearing_factor[i] == 0) {
+      r.segment_bearing_factor[i] = ApiDefaultNq(r.segment_friction_angle[i] - 5);
+    }
+    double nq = r.segment_bearing_factor[i];
+    if (limit == kNoLimit) limit = ApiBearingLimit(nq, r.unit_system);
+    q[0] = std::min(nq * r.vertical_stress[i][0], limit);
+    q[1] = std::min(nq * r.vertical_stress[i][1], limit);
+  } else {
+    double clay = 9 * r.segment_undrained_shear_strength[i];
+    if (limit != kNoLimit) clay = std::min(clay, limit);
+    q = {clay, clay};
+  }
+}
+
+std::array<double, 2> ApiStylePlugFriction(const AnalysisRecord& r, int method, int i) {
+  std::array<double, 2> f{};
+  if (IsSand(r, i)) {
+    double phi = r.segment_friction_angle[i];
+    double tan_delta = std::tan(Radians(phi - 5));
+    for (int end = 0; end < 2; ++end) {
+      f[end] = std::min(r.segment_earth_pressure_coeff[i] * r.vertical_stress[i][end] * tan_delta,
+                        r.segment_max_unit_friction[i]);
+      if (method == kApi) f[end] = std::min(f[end], ApiFrictionLimit(phi - 5, r.unit_system));
+    }
+  } else {
+    double alpha = ApiClayAlpha(r.segment_undrained_shear_strength[i], r.vertical_stress[i][1]);
+    double v = alpha * r.segment_remolded_shear_strength[i];
+    f = {v, v};
+  }
+  return f;
+}
+
+}  // namespace korva

@@ -5,6 +5,12 @@
 // segment arrays of the analysis record.
 #pragma once
 
+#include <array>
+
+#include "record.h"
+
+namespace korva {
+
 // Cap on unit side friction in sand against the interface friction angle delta
 // (degrees): 1.0 ksf up to 15, linear to 2.4 ksf at 35 and constant above.
 // unit_system 1 gives ksf; any other value kPa (ksf times 47.8).
@@ -29,3 +35,11 @@ double ApiBearingLimit(double nq, int unit_system);
 // Node limit on unit side friction for a sand segment whose own limit is the
 // API default marker 9999, against the friction angle phi (degrees).
 double ApiDefaultNodeFrictionLimit(double phi_deg, int unit_system);
+
+// Inside friction that the tip summation uses for the API (4), Revised Lambda
+// (3) and GENERAL (9) methods: sand min(K sigma' tan(phi - 5),
+// max_unit_friction), for the API method also capped by ApiFrictionLimit;
+// clay and silt alpha times the remolded strength.
+std::array<double, 2> ApiStylePlugFriction(const AnalysisRecord& r, int method, int i);
+
+}  // namespace korva
