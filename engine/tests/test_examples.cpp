@@ -37,7 +37,7 @@ RunOutput RunExample(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("korva_example_" + std::to_string(getpid()) + "_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy_file(examples / (name + ".in"), dir / "pile.in");
+  fs::copy_file(examples / (name + ".dat"), dir / "pile.in");
   std::ofstream(dir / "cpt.dat") << "0 0\n";
   std::ofstream(dir / "names.dat") << "TEST\n\n\nX\npile.in\npile.out\npile.plt\ncpt.dat\n";
 
