@@ -62,7 +62,7 @@ TEST(FreeFormat, MalformedRecordsNameTheLine) {
   const Case cases[] = {
       {"1 2.5 3\n", 1, "AN INTEGER WAS EXPECTED BUT \"2.5\" WAS FOUND"},
       {"1\n2 abc\n", 2, "A NUMBER WAS EXPECTED BUT \"abc\" WAS FOUND"},
-      {"1 2\n", 1, "THE FILE ENDS BEFORE THIS RECORD IS COMPLETE"},
+      {"1 2\n", 0, "THE FILE ENDS AFTER LINE 1, BEFORE THIS RECORD IS COMPLETE"},
       {"", 0, "THE FILE ENDS BEFORE THIS RECORD"},
       {"1 0*2 3\n", 1, "BAD REPEAT COUNT \"0*\""},
       {"1 2 3e\n", 1, "A NUMBER WAS EXPECTED BUT \"3e\" WAS FOUND"},

@@ -217,7 +217,7 @@ TEST(InputFile, MalformedAndShortFiles) {
   truncated.lines.resize(14);
   e = ParseError(truncated);
   EXPECT_EQ(e.record(), "RECORD 10B (SOIL PROFILE POINT 3)");
-  EXPECT_EQ(e.problem(), "THE FILE ENDS BEFORE THIS RECORD");
+  EXPECT_EQ(e.problem(), "THE FILE ENDS AFTER LINE 14, BEFORE THIS RECORD");
 }
 
 TEST(InputFile, CptFile) {
