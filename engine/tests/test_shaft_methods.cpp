@@ -161,7 +161,7 @@ TEST(Fhwa, KDeltaPublishedRows) {
 
 // The full published table for uniform piles (phi 25..40 by 1 degree, V 0.1..10).
 TEST(Fhwa, KDeltaMatchesPublishedTable) {
-    std::ifstream in(KORVA_TEST_DATA_DIR "/kdelta_omega0_table.csv");
+    std::ifstream in(KORVA_TEST_DATA "/kdelta_omega0_table.csv");
     ASSERT_TRUE(in) << "missing reference table";
     std::string line;
     std::getline(in, line);
