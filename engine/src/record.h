@@ -59,6 +59,15 @@ constexpr int kTitleWidth = 72;
 template <int N> using RealTable = std::array<double, N + 1>;
 template <int N> using IntTable = std::array<std::int32_t, N + 1>;
 
+// Capacity nodes. A battered pile has more nodes along its axis than the
+// vertical segment grid has segments (the grid counts segments with the
+// unprojected increment), so the node tables hold up to two per segment.
+constexpr int kMaxCapacityNodes = 2 * kMaxSegments + 1;
+using SegmentPairTable = std::array<std::array<double, 2>, kMaxSegments + 1>;
+using NodeTable = RealTable<kMaxCapacityNodes>;
+using NodeIntTable = IntTable<kMaxCapacityNodes>;
+template <typename T> using PerMethod = std::array<T, kMethodCount + 1>;
+
 struct AnalysisRecord {
   // ---------------------------------------------------------------- control file
   // Text fields keep their fixed width, padded with blanks (trim before use).
@@ -224,6 +233,38 @@ struct AnalysisRecord {
   // per-method result tables (indexed [current_method][node], i.e.
   // std::array<RealTable<kMaxNodes>, kMethodCount + 1>) belong here, below
   // this line, following the 1-based convention above.
+
+  // ============================================= capacity nodes and methods
+  // (Node grid, per-method slots and tip summation: capacity.h.)
+  // Per-method tables are indexed [method][i] with the internal method
+  // number (current_method, 1..9); element [0] is unused. Segment pairs hold
+  // the value at the segment top ([i][0]) and bottom ([i][1]).
+  std::int32_t node_count = 0;     // capacity nodes of the current run
+  std::int32_t capacity_pass = 0;  // 1 or 2 while the capacity passes run
+
+  PerMethod<SegmentPairTable> segment_friction{};  // unit side friction, outside
+  PerMethod<SegmentPairTable> plug_friction{};     // unit friction on the soil plug
+  PerMethod<SegmentPairTable> segment_bearing{};   // unit end bearing
+
+  PerMethod<NodeTable> unit_side_friction{};          // after the tension factor
+  PerMethod<NodeTable> friction_limit{};              // node limit on unit friction
+  PerMethod<NodeTable> limited_unit_friction{};       // min(friction, limit)
+  PerMethod<NodeTable> segment_side_force{};          // increment ending at the node
+  PerMethod<NodeTable> cumulative_side_resistance{};  // ends holding the factored sum
+  PerMethod<NodeTable> factored_side_resistance{};    // with the LRFD factor on friction
+  PerMethod<NodeTable> reported_side_resistance{};    // the sum the tables print
+
+  PerMethod<NodeTable> tip_force{};                // end-bearing term before the LRFD
+                                                   // factor (pile weight in tension)
+  PerMethod<NodeIntTable> tip_state{};             // 1 plugged/closed/tension, 2 plug slips
+  PerMethod<NodeTable> plug_friction_available{};  // inside friction down to the node
+  PerMethod<NodeTable> mobilised_plug_friction{};  // inside friction taken by the tip
+  PerMethod<NodeTable> plug_length{};              // soil plug inside the pile, ft / m
+  PerMethod<NodeTable> pile_weight{};              // tension only, kips / kN
+  PerMethod<NodeTable> node_bearing_factor{};      // LRFD factor on bearing at the node
+  PerMethod<NodeTable> end_bearing{};              // tip_force times the factor (printed)
+  PerMethod<NodeTable> ultimate_capacity{};        // reported side + end_bearing
+  IntTable<kMethodCount> method_computed{};        // 1 once the method's nodes are final
 };
 
 // The one static record IKORVA runs on.
