@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "capacity.h"
+#include "fhwa_usace_lambda.h"
 
 namespace korva {
 
@@ -20,7 +21,9 @@ int InternalMethodNumber(int input_number) {
   }
 }
 
-bool MethodImplemented(int method) { return method == kApi; }
+bool MethodImplemented(int method) {
+  return method == kFhwa || method == kUsace || method == kLambda || method == kApi;
+}
 
 // ----------------------------------------------------------------------------
 // Hooks of the methods that are not built yet. Each leaves its slot at zero
@@ -40,9 +43,6 @@ void ClearSideFriction(AnalysisRecord& r, int method) {
 
 }  // namespace
 
-void FhwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFhwa); }
-void UsaceSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUsace); }
-void LambdaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kLambda); }
 void NgiSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kNgi); }
 void IcpSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kIcp); }
 void FugroSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFugro); }
@@ -53,12 +53,18 @@ void GeneralMethodSetup(AnalysisRecord& r) { ClearSideFriction(r, kGeneral); }
 
 void SegmentBearing(AnalysisRecord& r, int method, int i) {
   switch (method) {
+    case kFhwa:
+      FhwaSegmentBearing(r, i);
+      break;
+    case kUsace:
+      UsaceSegmentBearing(r, i);
+      break;
     case kLambda:
     case kApi:
       ApiSegmentBearing(r, method, i);
       break;
     default:
-      // FHWA, USACE, the CPT methods and GENERAL: not built yet.
+      // The CPT methods and GENERAL: not built yet.
       r.segment_bearing[method][i] = {0, 0};
       break;
   }

@@ -1,9 +1,11 @@
 // Chart values of the FHWA driven-pile method (Nordlund for sand, Tomlinson
 // for clay, Bowles' alpha_t for end bearing).
 //
-// Only numbers live here; the rules that read them (interpolation, clamping,
+// Only numbers live here (single-precision literals widened to double, as
+// every constant of the engine); the rules that read them (interpolation, clamping,
 // choice of curve) are in shaft_methods.cpp. Replacing a table with better
-// values means editing fhwa_charts.cpp and nothing else. The provenance and
+// values means editing fhwa_charts.cpp and nothing else. (N'q, shared with
+// the input echo, is in charts.h.) The provenance and
 // accuracy of every table is stated next to its values there.
 #pragma once
 
@@ -14,55 +16,50 @@ namespace korva::fhwa_charts {
 // Published values.
 constexpr int kKDeltaPhiCount = 4;
 constexpr int kKDeltaVolumeCount = 3;
-extern const float kKDeltaPhi[kKDeltaPhiCount];
-extern const float kKDeltaVolume[kKDeltaVolumeCount];
+extern const double kKDeltaPhi[kKDeltaPhiCount];
+extern const double kKDeltaVolume[kKDeltaVolumeCount];
 
 // Each phi chart has rows by taper angle omega (degrees).
 constexpr int kKDeltaOmegaCount = 2;
-extern const float kKDeltaOmega[kKDeltaOmegaCount];
+extern const double kKDeltaOmega[kKDeltaOmegaCount];
 // [phi][omega row][V column]
-extern const float kKDelta[kKDeltaPhiCount][kKDeltaOmegaCount][kKDeltaVolumeCount];
+extern const double kKDelta[kKDeltaPhiCount][kKDeltaOmegaCount][kKDeltaVolumeCount];
 
 // delta/phi against displaced volume V (ft^3/ft), one row per pile type 1..7.
 constexpr int kDeltaRatioVolumeCount = 7;
 constexpr int kPileTypeCount = 7;
-extern const float kDeltaRatioVolume[kDeltaRatioVolumeCount];
-extern const float kDeltaRatio[kPileTypeCount][kDeltaRatioVolumeCount];
+extern const double kDeltaRatioVolume[kDeltaRatioVolumeCount];
+extern const double kDeltaRatio[kPileTypeCount][kDeltaRatioVolumeCount];
 
 // C_F against phi, one curve per delta/phi value.
 constexpr int kCfPhiCount = 5;
 constexpr int kCfRatioCount = 9;
-extern const float kCfPhi[kCfPhiCount];
-extern const float kCfRatio[kCfRatioCount];
-extern const float kCf[kCfRatioCount][kCfPhiCount];
+extern const double kCfPhi[kCfPhiCount];
+extern const double kCfRatio[kCfRatioCount];
+extern const double kCf[kCfRatioCount][kCfPhiCount];
 
 // alpha_t against phi, one curve per pile length / width D/b.
 constexpr int kAlphaTPhiCount = 5;
 constexpr int kAlphaTSlendernessCount = 5;
-extern const float kAlphaTPhi[kAlphaTPhiCount];
-extern const float kAlphaTSlenderness[kAlphaTSlendernessCount];
-extern const float kAlphaT[kAlphaTSlendernessCount][kAlphaTPhiCount];
+extern const double kAlphaTPhi[kAlphaTPhiCount];
+extern const double kAlphaTSlenderness[kAlphaTSlendernessCount];
+extern const double kAlphaT[kAlphaTSlendernessCount][kAlphaTPhiCount];
 
 // Tomlinson adhesion factor against su (ksf), three cases, each with a curve
 // for a small and a large penetration ratio.
 constexpr int kAdhesionSuCount = 10;
 constexpr int kAdhesionCaseCount = 3;
-extern const float kAdhesionSu[kAdhesionSuCount];
+extern const double kAdhesionSu[kAdhesionSuCount];
 // Penetration ratio below which the small-ratio curve applies and at or above
 // which the large-ratio curve applies, per case.
-extern const float kAdhesionSmallRatio[kAdhesionCaseCount];
-extern const float kAdhesionLargeRatio[kAdhesionCaseCount];
-extern const float kAdhesionSmall[kAdhesionCaseCount][kAdhesionSuCount];
-extern const float kAdhesionLarge[kAdhesionCaseCount][kAdhesionSuCount];
-
-// N'q against phi (degrees) for the end bearing of the method.
-constexpr int kNqPrimeCount = 13;
-extern const float kNqPrimePhi[kNqPrimeCount];
-extern const float kNqPrime[kNqPrimeCount];
+extern const double kAdhesionSmallRatio[kAdhesionCaseCount];
+extern const double kAdhesionLargeRatio[kAdhesionCaseCount];
+extern const double kAdhesionSmall[kAdhesionCaseCount][kAdhesionSuCount];
+extern const double kAdhesionLarge[kAdhesionCaseCount][kAdhesionSuCount];
 
 // Limiting unit toe resistance q_L against phi (degrees).
 constexpr int kLimitQlCount = 12;
-extern const float kLimitQlPhi[kLimitQlCount];
-extern const float kLimitQl[kLimitQlCount];
+extern const double kLimitQlPhi[kLimitQlCount];
+extern const double kLimitQl[kLimitQlCount];
 
 }  // namespace korva::fhwa_charts

@@ -7,6 +7,7 @@
 #include "api.h"
 #include "capacity.h"
 #include "capacity_methods.h"
+#include "charts.h"
 #include "shaft_methods.h"
 
 namespace korva {
@@ -47,11 +48,10 @@ std::array<double, 2> ClayBearing(const AnalysisRecord& r, int i) {
 void UsaceSideFriction(AnalysisRecord& r) {
   const int m = kUsace;
   const bool api = r.method_flags[4] == 1;
-  const bool tension = r.tension_loading == 1;
   const double slenderness = English(r) ? r.total_length * 12 / std::max(r.outside_diameter, 1e-10)
                                         : r.total_length * 1000 / std::max(r.outside_diameter, 1e-10);
   for (int i = 1; i <= r.segment_count; ++i) {
-    const double k = usaceEarthPressure(r.segment_earth_pressure_coeff[i], api, tension);
+    const double k = UsaceEarthPressureCoeff(r.segment_earth_pressure_coeff[i], api, r.tension_loading);
     const double delta = usaceDelta(r.pile_type, r.segment_friction_angle[i]);
     const std::array<double, 2> sand = {
         usaceSandFriction(k, r.limited_stress[i][0], delta, r.batter_angle),
@@ -103,7 +103,7 @@ void UsaceSegmentBearing(AnalysisRecord& r, int i) {
     return;
   }
   const double phi = r.segment_friction_angle[i];
-  const double nq = usaceNq(phi);
+  const double nq = UsaceBearingFactor(phi);
 
   // The stress at the critical depth is captured at the first sand or silt
   // segment whose node (its top, node i) lies deeper than the critical depth:
@@ -147,11 +147,12 @@ void UsaceSegmentBearing(AnalysisRecord& r, int i) {
 double CohesiveStratumTop(const AnalysisRecord& r, double depth) {
   const int n = r.layer_count;
   if (n < 1) return 0;
+  const auto& bound = r.adjusted_layer_depth;
   // The profile interval that holds the depth (as the segments take theirs).
   int w = 1;
-  while (w < n - 1 && !(r.layer_depth[w + 1] > depth + kTolerance)) ++w;
+  while (w < n - 1 && !(bound[w + 1] > depth + kTolerance)) ++w;
   while (w > 1 && r.soil_type[w - 1] - 1 > kTolerance) --w;
-  return r.layer_depth[w];
+  return bound[w];
 }
 
 void FhwaSideFriction(AnalysisRecord& r) {

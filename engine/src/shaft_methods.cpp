@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts.h"
 #include "fhwa_charts.h"
 
 namespace korva {
@@ -14,29 +15,19 @@ namespace {
 // falls on the side the rule names.
 constexpr double kRadPerDeg = 3.14159f / 180.0;
 
-// Piecewise-linear look-up in an ascending table; end values held outside.
-double lookup(const float* xs, const float* ys, int n, double x) {
-    if (x <= xs[0]) return ys[0];
-    if (x >= xs[n - 1]) return ys[n - 1];
-    int i = 1;
-    while (x > xs[i]) ++i;
-    const double x0 = xs[i - 1], x1 = xs[i];
-    return ys[i - 1] + (ys[i] - ys[i - 1]) * (x - x0) / (x1 - x0);
-}
-
 // Bracketing index and weight of x in an ascending table (weight of the upper
 // point, 0..1), end values held outside. With logScale the weight is taken
 // in log10(x).
-void bracket(const float* xs, int n, double x, bool logScale, int& lo, double& w) {
+void bracket(const double* xs, int n, double x, bool logScale, int& lo, double& w) {
     if (x <= xs[0]) { lo = 0; w = 0.0; return; }
     if (x >= xs[n - 1]) { lo = n - 2; w = 1.0; return; }
     int i = 1;
     while (x > xs[i]) ++i;
     lo = i - 1;
     if (logScale)
-        w = (std::log10(x) - std::log10(double(xs[lo]))) / (std::log10(double(xs[i])) - std::log10(double(xs[lo])));
+        w = (std::log10(x) - std::log10(xs[lo])) / (std::log10(xs[i]) - std::log10(xs[lo]));
     else
-        w = (x - xs[lo]) / (double(xs[i]) - xs[lo]);
+        w = (x - xs[lo]) / (xs[i] - xs[lo]);
 }
 
 double mix(double a, double b, double w) { return a + (b - a) * w; }
@@ -56,11 +47,6 @@ double usaceDelta(int pileType, double phi) {
     case 6: return 0.875f * phi;  // mean of phi and 0.75 phi
     default: return phi - 5;
     }
-}
-
-double usaceEarthPressure(double segmentK, bool apiSelected, bool tension) {
-    if (apiSelected || segmentK < 1e-10) return tension ? 0.6f : 1.25f;
-    return segmentK;
 }
 
 double usaceSandFriction(double k, double stress, double deltaDeg, double batterRad) {
@@ -96,14 +82,6 @@ double usaceLongPileAlpha(double su, double stress, double slenderness) {
     return usaceAlphaPsi(psi) * usaceLengthFactor(slenderness);
 }
 
-double usaceNq(double phi) {
-    static const float phis[] = {0.0f, 5.0f, 10.0f, 15.0f, 20.0f, 30.0f, 32.0f,
-                                 36.0f, 38.0f, 39.0f, 40.0f, 45.0f, 50.0f};
-    static const float nqs[] = {1.0f, 1.6f, 2.7f, 4.4f, 7.4f, 23.0f, 30.0f,
-                                56.0f, 68.0f, 79.0f, 88.0f, 200.0f, 415.1f};
-    return lookup(phis, nqs, 13, phi);
-}
-
 // ---------------------------------------------------------- Revised Lambda ---
 
 double lambdaFlexibility(int unitSystem, double d, double length, double um, double e, double area) {
@@ -126,8 +104,8 @@ namespace fc = fhwa_charts;
 
 double fhwaAdhesion(int chartCase, double suKsf, double penetrationRatio) {
     const int c = std::clamp(chartCase, 1, fc::kAdhesionCaseCount) - 1;
-    const double small = lookup(fc::kAdhesionSu, fc::kAdhesionSmall[c], fc::kAdhesionSuCount, suKsf);
-    const double large = lookup(fc::kAdhesionSu, fc::kAdhesionLarge[c], fc::kAdhesionSuCount, suKsf);
+    const double small = TableLookup(fc::kAdhesionSu, fc::kAdhesionSmall[c], fc::kAdhesionSuCount, suKsf);
+    const double large = TableLookup(fc::kAdhesionSu, fc::kAdhesionLarge[c], fc::kAdhesionSuCount, suKsf);
     const double r0 = fc::kAdhesionSmallRatio[c], r1 = fc::kAdhesionLargeRatio[c];
     if (penetrationRatio <= r0) return small;
     if (penetrationRatio >= r1) return large;
@@ -195,12 +173,10 @@ double fhwaAlphaT(double slenderness, double phi) {
     return mix(lo, hi, ws);
 }
 
-double fhwaNqPrime(double phi) { return lookup(fc::kNqPrimePhi, fc::kNqPrime, fc::kNqPrimeCount, phi); }
-
-double fhwaLimitQl(double phi) { return lookup(fc::kLimitQlPhi, fc::kLimitQl, fc::kLimitQlCount, phi); }
+double fhwaLimitQl(double phi) { return TableLookup(fc::kLimitQlPhi, fc::kLimitQl, fc::kLimitQlCount, phi); }
 
 double fhwaSandBearing(int unitSystem, double phi, double slenderness, double stress, double maxUnitBearing) {
-    const double nq = fhwaAlphaT(slenderness, phi) * fhwaNqPrime(phi);
+    const double nq = fhwaAlphaT(slenderness, phi) * FhwaBearingFactor(phi);
     const double ql = unitSystem == 1 ? 2 * fhwaLimitQl(phi) : 2 * fhwaLimitQl(phi) * 47.88f;
     const double qlim = std::min(maxUnitBearing, ql);
     const double cap = unitSystem == 1 ? double(3.1328f) : 150.0;

@@ -11,11 +11,9 @@ namespace korva {
 // Pile-soil friction angle delta (degrees) from phi by pile type.
 double usaceDelta(int pileType, double phi);
 
-// Lateral earth pressure coefficient used by the USACE sand rule: the
-// segment's K, or 1.25 (compression) / 0.6 (tension) when the API method is
-// also selected or no K is given. This is also the K the input echo shows as
-// assumed for a clay point.
-double usaceEarthPressure(double segmentK, bool apiSelected, bool tension);
+// The K of the sand rule (UsaceEarthPressureCoeff), Nq (UsaceBearingFactor)
+// and the FHWA N'q (FhwaBearingFactor) are shared with the input echo:
+// charts.h.
 
 // Sand unit friction K * sigma' * tan(delta). For a battered pile (batter
 // angle in radians, from the vertical) the normal stress on the shaft is the
@@ -31,9 +29,6 @@ double usaceAlphaPsi(double psi);
 double usaceLengthFactor(double slenderness);
 // alpha_psi(su / sigma') * F(L / D); the stress is floored at 1e-10.
 double usaceLongPileAlpha(double su, double stress, double slenderness);
-
-// Bearing capacity factor Nq against phi.
-double usaceNq(double phi);
 
 // ---------------------------------------------------------- Revised Lambda ---
 
@@ -71,14 +66,12 @@ double fhwaNordlundFriction(double kDelta, double cf, double stress, double delt
 // alpha_t against pile length / width and phi.
 double fhwaAlphaT(double slenderness, double phi);
 
-// N'q against phi.
-double fhwaNqPrime(double phi);
-
 // Limiting unit toe resistance q_L against phi (chart units; the bearing
 // limit is 2 q_L ksf, or 2 q_L 47.88 kPa).
 double fhwaLimitQl(double phi);
 
-// Sand end bearing min(Nq sigma'_capped, q_lim) with Nq = alpha_t N'q and
+// Sand end bearing min(Nq sigma'_capped, q_lim) with Nq = alpha_t N'q
+// (FhwaBearingFactor) and
 // q_lim = min(maxUnitBearing, 2 q_L); sigma' capped at 3.1328 ksf / 150 kPa.
 double fhwaSandBearing(int unitSystem, double phi, double slenderness, double stress, double maxUnitBearing);
 

@@ -173,11 +173,11 @@ TEST(FhwaSideFriction, ClayCaseUnderSandAndTzOverride) {
   auto r = MakeColumn(clay, 30, 25);
   // Profile: sand 0-10 ft, clay 10-30 ft; segments follow it.
   r->layer_count = 3;
-  r->layer_depth[1] = 0;
+  r->adjusted_layer_depth[1] = 0;
   r->soil_type[1] = 1;
-  r->layer_depth[2] = 10;
+  r->adjusted_layer_depth[2] = 10;
   r->soil_type[2] = 2;
-  r->layer_depth[3] = 30;
+  r->adjusted_layer_depth[3] = 30;
   r->soil_type[3] = 2;
   for (int i = 1; i <= 10; ++i) r->segment_soil_type[i] = 1;
   r->segment_tz_parameter[25] = 3.0;

@@ -1,6 +1,8 @@
 // Unit rules of the FHWA, USACE and Revised Lambda methods.
 #include "shaft_methods.h"
 
+#include "charts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,14 +30,6 @@ TEST(Usace, DeltaByPileType) {
         {0, 30, 25.0}, {8, 30, 25.0},  // unknown codes: phi - 5
     };
     for (const auto& c : cases) EXPECT_NEAR(usaceDelta(c.type, c.phi), c.delta, kTol) << "type " << c.type;
-}
-
-TEST(Usace, EarthPressureCoefficient) {
-    EXPECT_DOUBLE_EQ(usaceEarthPressure(0.9, false, false), 0.9);
-    EXPECT_NEAR(usaceEarthPressure(0.9, true, false), 1.25, kTol);  // API also selected
-    EXPECT_NEAR(usaceEarthPressure(0.9, true, true), 0.6, kTol);
-    EXPECT_NEAR(usaceEarthPressure(0.0, false, false), 1.25, kTol);  // no K given
-    EXPECT_NEAR(usaceEarthPressure(0.0, false, true), 0.6, kTol);
 }
 
 TEST(Usace, SandFrictionOnVerticalAndBatteredPile) {
@@ -74,12 +68,12 @@ TEST(Usace, LongPileAlpha) {
 }
 
 TEST(Usace, NqTable) {
-    EXPECT_NEAR(usaceNq(-3), 1.0, kTol);
-    EXPECT_NEAR(usaceNq(0), 1.0, kTol);
-    EXPECT_NEAR(usaceNq(30), 23.0, kTol);
-    EXPECT_NEAR(usaceNq(35), 49.5, kTol);  // 30 + 26 * 3/4 between 32 and 36
-    EXPECT_NEAR(usaceNq(50), 415.1, 1e-4);
-    EXPECT_NEAR(usaceNq(60), 415.1, 1e-4);
+    EXPECT_NEAR(UsaceBearingFactor(-3), 1.0, kTol);
+    EXPECT_NEAR(UsaceBearingFactor(0), 1.0, kTol);
+    EXPECT_NEAR(UsaceBearingFactor(30), 23.0, kTol);
+    EXPECT_NEAR(UsaceBearingFactor(35), 49.5, kTol);  // 30 + 26 * 3/4 between 32 and 36
+    EXPECT_NEAR(UsaceBearingFactor(50), 415.1, 1e-4);
+    EXPECT_NEAR(UsaceBearingFactor(60), 415.1, 1e-4);
 }
 
 // ---------------------------------------------------------- Revised Lambda ---
@@ -116,7 +110,7 @@ TEST(Fhwa, NqPrimeTable) {
     const Case cases[] = {
         {10, 4.8}, {15, 4.8}, {17.5, 6.2}, {30, 30}, {31.25, 36.5}, {36.25, 81}, {45, 475}, {50, 475},
     };
-    for (const auto& c : cases) EXPECT_NEAR(fhwaNqPrime(c.phi), c.nq, 1e-4) << c.phi;
+    for (const auto& c : cases) EXPECT_NEAR(FhwaBearingFactor(c.phi), c.nq, 1e-4) << c.phi;
 }
 
 TEST(Fhwa, LimitQlTable) {
