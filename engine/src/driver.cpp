@@ -1,9 +1,11 @@
 #include "driver.h"
 
+#include "echo.h"
 #include "fieldformat.h"
 #include "freeformat.h"
 #include "inputfile.h"
 #include "korva_api.h"
+#include "soilprofile.h"
 
 #include <cmath>
 #include <fstream>
@@ -217,7 +219,8 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   Put(console.out, Line().x(9).a("COMPUTATION IS PROCEEDING........"));
   console.out.flush();
 
-  // 13. The input echo is written here.
+  // 13.
+  WriteInputEcho(files.report, rec);
 
   // 14. Result banner.
   {
@@ -244,8 +247,13 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
     return rec.run_status;
   }
   rec.segment_count = static_cast<std::int32_t>(segments);
+  AdjustThinLayers(rec);
 
-  // 16-17. Segmentation and the capacity passes follow here.
+  // 16.
+  BuildSegmentProperties(rec);
+
+  // 17. The capacity passes follow here (each pass starts with
+  // BuildSegmentProperties).
 
   // 18.
   files.CloseOutputs();

@@ -234,6 +234,43 @@ struct AnalysisRecord {
   // std::array<RealTable<kMaxNodes>, kMethodCount + 1>) belong here, below
   // this line, following the 1-based convention above.
 
+  // ------------------------------------------------------------ soil segments
+  // Filled by SegmentSoilProfile and BuildSegmentProperties (soilprofile.h).
+  // Segment tables run 1 .. segment_count; a stress pair holds [i][0] at the
+  // segment top and [i][1] at its bottom.
+  RealTable<kMaxProfilePoints> adjusted_layer_depth{};  // boundaries after the thin-layer adjustment
+  double segment_length = 0.0;  // vertical thickness: length_increment * cos(batter_angle)
+  RealTable<kMaxSegments> segment_top{};        // depth below ground
+  RealTable<kMaxSegments> segment_bottom{};
+  RealTable<kMaxSegments> segment_thickness{};
+  RealTable<kMaxSegments> segment_soil_type{};  // of the profile point above
+  // Properties interpolated at the segment's mid-depth (same units as the
+  // profile points); K 0 replaced by 0.8, missing friction angles estimated,
+  // missing undrained strengths taken from the cone resistance.
+  RealTable<kMaxSegments> segment_earth_pressure_coeff{};
+  RealTable<kMaxSegments> segment_effective_unit_weight{};
+  RealTable<kMaxSegments> segment_friction_angle{};
+  RealTable<kMaxSegments> segment_bearing_factor{};
+  RealTable<kMaxSegments> segment_max_unit_friction{};
+  RealTable<kMaxSegments> segment_max_unit_bearing{};
+  RealTable<kMaxSegments> segment_undrained_shear_strength{};
+  RealTable<kMaxSegments> segment_remolded_shear_strength{};
+  RealTable<kMaxSegments> segment_blow_count{};
+  RealTable<kMaxSegments> segment_plasticity_index{};
+  RealTable<kMaxSegments> segment_cpt_qc{};              // as in the file: psf / kPa
+  RealTable<kMaxSegments> segment_unit_skin_friction{};  // as in the file: psf / kPa
+  RealTable<kMaxSegments> segment_unit_end_bearing{};    // as in the file: psf / kPa
+  RealTable<kMaxSegments> segment_lrfd_friction_factor{};
+  RealTable<kMaxSegments> segment_lrfd_bearing_factor{};
+  RealTable<kMaxSegments> segment_tz_parameter{};
+  RealTable<kMaxSegments> segment_z_peak{};
+  RealTable<kMaxSegments> segment_t_residual{};
+  // Effective vertical stress (ksf / kPa) and the same capped at the USACE
+  // critical depth.
+  std::array<std::array<double, 2>, kMaxSegments + 1> vertical_stress{};
+  std::array<std::array<double, 2>, kMaxSegments + 1> limited_stress{};
+  double critical_depth = 0.0;  // ft / m; 0 when none applies
+
   // ============================================= capacity nodes and methods
   // (Node grid, per-method slots and tip summation: capacity.h.)
   // Per-method tables are indexed [method][i] with the internal method
