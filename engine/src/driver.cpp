@@ -5,6 +5,7 @@
 #include "freeformat.h"
 #include "inputfile.h"
 #include "korva_api.h"
+#include "passes.h"
 #include "soilprofile.h"
 
 #include <cmath>
@@ -252,8 +253,8 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   // 16.
   BuildSegmentProperties(rec);
 
-  // 17. The capacity passes follow here (each pass starts with
-  // BuildSegmentProperties).
+  // 17. The capacity passes (each pass starts with BuildSegmentProperties).
+  CapacityPasses(rec, files.report, files.plot);
 
   // 18.
   files.CloseOutputs();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+namespace korva {
 namespace {
 
 TEST(ApiRules, FrictionCapAgainstDelta) {
@@ -62,3 +63,4 @@ TEST(ApiRules, DefaultNodeFrictionLimit) {
 }
 
 }  // namespace
+}  // namespace korva

@@ -17,7 +17,7 @@ constexpr double kPi = 3.14159f;
 
 // Sand, K 0.8, 60 pcf, phi 30: f = 0.8 * 0.06 z tan(25) ksf, well below the
 // 1.7 ksf cap for the depths used here.
-double SandFriction(double z) { return 0.8 * 0.06 * z * std::tan(25 / 57.2958f); }
+double SandFriction(double z) { return 0.8 * 0.06 * z * std::tan(25.0 / 57.2958f); }
 
 void RunApi(AnalysisRecord& r) {
   ApiSideFriction(r);
@@ -217,7 +217,8 @@ TEST(PileWeight, TimberBelowWaterGetsLighterAndSteelAddsStickup) {
   const double area = 0.7854f * 1.0;
   EXPECT_NEAR(PileWeight(*r, 4), 0.05f * area * 4, 1e-12);
   double per_foot = PileWeight(*r, 9) - PileWeight(*r, 8);
-  EXPECT_NEAR(per_foot, (0.05f - 0.0624f) * area, 1e-12);
+  const double timber = 0.05f, water = 0.0624f;
+  EXPECT_NEAR(per_foot, (timber - water) * area, 1e-12);
   EXPECT_LT(per_foot, 0);
 
   // A shallow water table counts from 0.1; the stickup adds its own weight.
@@ -225,8 +226,10 @@ TEST(PileWeight, TimberBelowWaterGetsLighterAndSteelAddsStickup) {
   s->water_table_depth = 0.5;
   s->stickup_length = 2;
   const double steel = 0.7854f * (0.6 * 0.6 - 0.575 * 0.575);
+  const double steel_weight = 76.973f, water_si = 9.8f, table = 0.1f;
   EXPECT_NEAR(PileWeight(*s, 5.1),
-              76.973f * steel * 0.1f + (76.973f - 9.8f) * steel * (5.1 - 0.1f) + 76.973f * steel * 2,
+              steel_weight * steel * table + (steel_weight - water_si) * steel * (5.1 - table) +
+                  steel_weight * steel * 2,
               1e-9);
 }
 
