@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <sstream>
 
 #include "capacity.h"
 #include "capacity_fixture.h"
 #include "capacity_methods.h"
+#include "driver.h"
 #include "fhwa_usace_lambda.h"
 #include "shaft_methods.h"
+#include "test_support.h"
 
 namespace korva {
 namespace {
@@ -285,6 +289,40 @@ TEST(LambdaSideFriction, TensionCapAndGivenArea) {
   a->tip_area = 0.7854f * (24.0 * 24 - 23.0 * 23) / 144;
   LambdaSideFriction(*a);
   EXPECT_NEAR(a->reported_side_resistance[kLambda][21], r->reported_side_resistance[kLambda][21], 1e-9);
+}
+
+}  // namespace
+}  // namespace korva
+
+// ------------------------------------------------------------- whole runs ---
+
+namespace korva {
+namespace {
+
+std::string RunInDir(AnalysisRecord& rec, const test::InputText& input) {
+  test::WriteFile("pile.dat", input.str());
+  test::WriteFile("pile.cpt", "0 0\n");
+  test::WriteFile("names.dat", test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt"));
+  std::ostringstream out;
+  std::istringstream in;
+  Console console{out, in, [] { return std::tm{}; }};
+  EXPECT_EQ(RunAnalysis(rec, console), 0);
+  return test::ReadFile("pile.rpt");
+}
+
+// The FHWA sand rule reads the tip state of the previous pass; a second run
+// of the same input in the same loaded engine must give the same report.
+TEST(FhwaUsaceLambdaRun, RepeatedRunGivesTheSameReport) {
+  test::ScratchDir dir;
+  test::InputText input;
+  input.lines[7] = "1 1 1 1 0 0 0 0 0";
+  auto rec = std::make_unique<AnalysisRecord>();
+  const std::string first = RunInDir(*rec, input);
+  const std::string second = RunInDir(*rec, input);
+  EXPECT_NE(first.find("*  FED. HWY. METHOD  *"), std::string::npos);
+  EXPECT_NE(first.find("* ARMY CORPS METHOD  *"), std::string::npos);
+  EXPECT_NE(first.find("*  LAMBDA 2 METHOD   *"), std::string::npos);
+  EXPECT_EQ(first, second);
 }
 
 }  // namespace
