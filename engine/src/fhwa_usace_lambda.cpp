@@ -203,8 +203,11 @@ void FhwaSideFriction(AnalysisRecord& r) {
     const int given = static_cast<int>(r.segment_tz_parameter[i]);
     if (r.segment_tz_parameter[i] > 0 && given >= 1 && given <= 3) chartCase = given;
 
+    // Penetration ratio: the length of pile in the cohesive stratum down to
+    // the segment's mid-depth (along a battered pile), over the diameter.
     const double mid = 0.5 * (r.segment_top[i] + r.segment_bottom[i]);
-    const double ratio = d > 0 ? (mid - CohesiveStratumTop(r, mid)) / d : 0.0;
+    const double inStratum = (mid - CohesiveStratumTop(r, mid)) / std::cos(r.batter_angle);
+    const double ratio = d > 0 ? inStratum / d : 0.0;
     const double alpha = fhwaAdhesion(chartCase, suKsf, ratio);
     r.segment_friction[m][i] = {alpha * su, alpha * su};
     r.plug_friction[m][i] = {alpha * sur, alpha * sur};
