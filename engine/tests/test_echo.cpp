@@ -1,7 +1,9 @@
 // The INPUT INFORMATION section of the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -330,6 +332,264 @@ TEST(InputEcho, SiNonCircularPileWithFhwaOnly) {
   EXPECT_EQ(rec->modulus_unit_label, "KPA");
   EXPECT_EQ(rec->area_option, 2);
   EXPECT_DOUBLE_EQ(rec->cross_section_area, 0);  // only options 0 and 1 hold one area
+}
+
+void Select(AnalysisRecord& rec, std::initializer_list<int> methods) {
+  for (int m = 1; m <= kMethodCount; ++m) rec.method_flags[m] = 0;
+  for (int m : methods) rec.method_flags[m] = 1;
+}
+
+// The three heading lines of the soil table.
+std::vector<std::string> SoilHeadings(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+    if (lines[i] == "          SOIL INFORMATIONS :") {
+      return {lines[i + 2], lines[i + 3], lines[i + 4]};
+    }
+  }
+  return {};
+}
+
+TEST(InputEcho, SoilTableColumnsFollowTheSelectedMethods) {
+  const struct {
+    std::initializer_list<int> methods;
+    std::vector<std::string> headings;
+  } cases[] = {
+      {{4},  // neither FHWA nor USACE
+       {"                            LATERAL    EFFECTIVE    FRICTION   BEARING",
+        "                    SOIL    EARTH      UNIT         ANGLE      CAPACITY",
+        "           DEPTH    TYPE    PRESSURE   WEIGHT       DEGREES    FACTOR"}},
+      {{2},
+       {"                            LATERAL    EFFECTIVE    FRICTION   Nq",
+        "                    SOIL    EARTH      UNIT         ANGLE      FACTOR",
+        "           DEPTH    TYPE    PRESSURE   WEIGHT       DEGREES    ARMY C."}},
+      {{1, 2},
+       {"                            LATERAL    EFFECTIVE    FRICTION   Nq          Nq",
+        "                    SOIL    EARTH      UNIT         ANGLE      FACTOR      FACTOR",
+        "           DEPTH    TYPE    PRESSURE   WEIGHT       DEGREES    FHWA        ARMY C."}},
+      {{2, 9},
+       {"                            LATERAL    EFFECTIVE    FRICTION   BEARING     Nq",
+        "                    SOIL    EARTH      UNIT         ANGLE      CAPACITY    FACTOR",
+        "           DEPTH    TYPE    PRESSURE   WEIGHT       DEGREES    FACTOR      ARMY C."}},
+      {{1, 5},
+       {"                            LATERAL    EFFECTIVE    FRICTION   BEARING     Nq",
+        "                    SOIL    EARTH      UNIT         ANGLE      CAPACITY    FACTOR",
+        "           DEPTH    TYPE    PRESSURE   WEIGHT       DEGREES    FACTOR      FHWA"}},
+      {{},
+       {"                            LATERAL    EFFECTIVE    FRICTION   BEARING",
+        "                    SOIL    EARTH      UNIT         ANGLE      CAPACITY",
+        "           DEPTH    TYPE    PRESSURE   WEIGHT       DEGREES    FACTOR"}},
+  };
+  for (const auto& c : cases) {
+    auto rec = Read(kPipeInput);
+    Select(*rec, c.methods);
+    const std::vector<std::string> lines = Echo(*rec);
+    EXPECT_EQ(SoilHeadings(lines), c.headings) << "methods " << c.methods.size();
+  }
+
+  // USACE alone: the point lines end in the Nq ARMY C. column.
+  auto rec = Read(kPipeInput);
+  Select(*rec, {2});
+  const std::vector<std::string> lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "             0.00   SAND      0.80*      115.00        30.00     23.00**"));
+}
+
+TEST(InputEcho, AssumedEarthPressureCoefficient) {
+  // Point 2 is clay; both points get K 0.
+  const struct {
+    std::initializer_list<int> methods;
+    int tension;
+    const char* clay_k;
+  } cases[] = {
+      {{2}, 0, "1.25* "},     // USACE alone, compression
+      {{2}, 1, "0.60* "},     // USACE alone, tension
+      {{2, 4}, 0, "0.80* "},  // USACE with another method
+      {{1}, 0, "0.80* "},
+  };
+  for (const auto& c : cases) {
+    auto rec = Read(kPipeInput);
+    Select(*rec, c.methods);
+    rec->tension_loading = c.tension;
+    rec->earth_pressure_coeff[2] = 0;
+    const std::vector<std::string> lines = Echo(*rec, false);
+    EXPECT_TRUE(Contains(lines, std::string("   CLAY      ") + c.clay_k + "      55.00")) << c.clay_k;
+    EXPECT_TRUE(Contains(lines, "   SAND      0.80*      115.00"));
+    EXPECT_TRUE(Contains(lines, "   SAND      1.00        62.40"));  // entered K: no marker
+  }
+}
+
+TEST(InputEcho, NotesOnlyWhenSomethingWasAssumedOrEstimated) {
+  auto rec = Read(kPipeInput);
+  Select(*rec, {4});
+  rec->earth_pressure_coeff[1] = 0.9;
+  rec->bearing_factor[1] = 20;
+  rec->bearing_factor[3] = 30;
+  rec->friction_limit_defaulted[2] = 0;
+  rec->bearing_limit_defaulted[1] = 0;
+  rec->z_peak[1] = 0.2;
+  rec->t_residual[2] = 0.8;
+  const std::vector<std::string> lines = Echo(*rec);
+  EXPECT_FALSE(Contains(lines, "VALUE ASSUMED"));
+  EXPECT_FALSE(Contains(lines, "VALUE ESTIMATED"));
+  EXPECT_FALSE(Contains(lines, "0**"));
+  EXPECT_FALSE(Contains(lines, "0* "));
+  EXPECT_FALSE(Contains(lines, "WERE SET TO LARGE VALUES"));
+  EXPECT_FALSE(Contains(lines, "DEFAULT VALUE"));
+
+  // An estimated bearing factor alone brings the second note only.
+  rec = Read(kPipeInput);
+  Select(*rec, {4});
+  rec->earth_pressure_coeff[1] = 0.9;
+  const std::vector<std::string> estimated = Echo(*rec);
+  EXPECT_FALSE(Contains(estimated, "VALUE ASSUMED"));
+  EXPECT_TRUE(Contains(estimated, "** VALUE ESTIMATED BY THE PROGRAM BASED ON FRICTION ANGLE"));
+
+  // A defaulted t residual without a defaulted z peak: its note follows an
+  // empty line.
+  rec = Read(kPipeInput);
+  rec->z_peak[1] = 0.2;
+  const std::vector<std::string> t_only = Echo(*rec);
+  ASSERT_GE(t_only.size(), 2u);
+  EXPECT_EQ(t_only[t_only.size() - 1], "          ** DEFAULT VALUE = 0.9");
+  EXPECT_EQ(t_only[t_only.size() - 2], "");
+}
+
+TEST(InputEcho, EnhancedEndSectionOnlyWhenGiven) {
+  // Left blank in the input, the enhanced end length is set to the whole
+  // pile, with or without a stickup.
+  for (double stickup : {0.0, 5.0}) {
+    std::string text = kPipeInput;
+    text.replace(text.find("10 16.5 5\n"), 10, "0 0 5\n");
+    text.replace(text.find(" 60 5 0 0 1\n"), 12, " 60 " + std::to_string(stickup) + " 0 0 1\n");
+    auto rec = Read(text.c_str());
+    const std::vector<std::string> lines = Echo(*rec);
+    EXPECT_FALSE(Contains(lines, "ENHANCED")) << stickup;
+    EXPECT_TRUE(Contains(lines, "PLUGGED/UNPLUGGED CONDITIONS :"));
+  }
+  // A section as long as the embedded pile is not shown either.
+  auto rec = Read(kPipeInput);
+  rec->enhanced_end_length = 55;
+  EXPECT_FALSE(Contains(Echo(*rec), "ENHANCED"));
+}
+
+TEST(InputEcho, PileKinds) {
+  // Closed circular precast pile: no inside diameter, no plug conditions.
+  auto rec = Read(kPipeInput);
+  rec->pile_type = 3;
+  rec->tip_closure = 1;
+  std::vector<std::string> lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "          Precast concrete pile (Circular/Tubular)"));
+  EXPECT_TRUE(Contains(lines, "          - Close-Ended Pile"));
+  EXPECT_FALSE(Contains(lines, "INTERNAL DIAMETER"));
+  EXPECT_FALSE(Contains(lines, "PLUGGED/UNPLUGGED"));
+  // 0.7854 (18^2 - 17^2) as for a pipe: the hollow section counts.
+  EXPECT_TRUE(Contains(lines, "- CROSS SECTION AREA        =     27.49 IN2"));
+
+  // Square precast pile: non-circular, the entered tip area is the area.
+  rec = Read(kPipeInput);
+  rec->pile_type = 3;
+  rec->pile_perimeter = 48;
+  rec->tip_area_entered = 144;
+  lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "          Precast concrete pile (Square/Rectangular/Orthogonal)"));
+  EXPECT_FALSE(Contains(lines, "Open-Ended"));
+  EXPECT_TRUE(Contains(lines, "          NONCIRCULAR PILE PROPERTIES :"));
+  EXPECT_TRUE(Contains(lines, "          - PERIMETER OF PILE         =     48.00 IN."));
+  EXPECT_TRUE(Contains(lines, "          - TIP AREA OF PILE          =    144.00 IN2"));
+  EXPECT_DOUBLE_EQ(rec->cross_section_area, 144);
+
+  // Timber pile with FHWA: solid section and the taper angle.
+  rec = Read(kPipeInput);
+  rec->pile_type = 2;
+  rec->taper_angle = 0.5;
+  lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "          Timber pile"));
+  EXPECT_TRUE(Contains(lines, "          Angle of taper for a tapered pile  (degrees) =     0.500"));
+  EXPECT_DOUBLE_EQ(rec->cross_section_area, 0.7854f * (18.0 * 18));
+  EXPECT_FALSE(Contains(lines, "INTERNAL DIAMETER"));
+
+  // SI pipe: the area in m^2.
+  rec = Read(kHPileInput);
+  rec->pile_type = 1;
+  rec->pile_perimeter = 0;
+  rec->outside_diameter = 610;
+  rec->inside_diameter = 584;
+  rec->area_option = 0;
+  Echo(*rec);
+  EXPECT_DOUBLE_EQ(rec->cross_section_area, 0.7854f * (610.0 * 610 - 584 * 584) / 1000000);
+
+  // area_option 1: the area the engine holds.
+  rec = Read(kPipeInput);
+  rec->area_option = 1;
+  rec->cross_section_area = 12.5;
+  lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "- CROSS SECTION AREA        =     12.50 IN2"));
+  EXPECT_DOUBLE_EQ(rec->cross_section_area, 12.5);
+}
+
+TEST(InputEcho, MethodSubLines) {
+  auto rec = Read(kPipeInput);
+  Select(*rec, {2, 7});
+  rec->usace_critical_depth_method = 2;
+  rec->usace_critical_depth = 42.5;
+  rec->usace_long_pile = 0;
+  rec->icp_drained_clay = 1;
+  rec->tension_loading = 1;  // API not selected: no reduction factor
+  std::vector<std::string> lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "          - ICP/MTD (Imperial College of London)"));
+  EXPECT_TRUE(Contains(lines, "              At User-Specified Critical Depth =     42.50 FT."));
+  EXPECT_TRUE(Contains(lines, "            # Use Drained Condition for Clay"));
+  EXPECT_FALSE(Contains(lines, "Long Pile"));
+  EXPECT_FALSE(Contains(lines, "REDUCTION FACTOR"));
+
+  rec = Read(kPipeInput);
+  Select(*rec, {2, 7});
+  rec->usace_critical_depth_method = 0;
+  rec->load_transfer_method = 12;  // no such method: no line
+  lines = Echo(*rec);
+  EXPECT_TRUE(Contains(lines, "              10 to 20 Pile Diameter based on the Density"));
+  EXPECT_TRUE(Contains(lines, "            # Use Undrained Condition for Clay"));
+  const auto title = std::find(lines.begin(), lines.end(), "          METHOD FOR UNIT LOAD TRANSFERS :");
+  ASSERT_NE(title, lines.end());
+  EXPECT_EQ(*(title + 1), "            Unfactored Unit Side Friction and Unit Side Resistance are used.");
+}
+
+TEST(InputEcho, CptTableAndSiLoadTransferTable) {
+  // English CPT data: cone resistance shown in ksf.
+  std::string text = kPipeInput;
+  text.replace(text.find("2 1 1 0 1 0 0\n"), 14, "2 1 1 0 1 1 0\n");
+  text.replace(text.find("1 1 0 1 0 0 0 0 0\n"), 18, "1 1 0 1 0 1 0 0 0\n");
+  const char* point2 = "0 40000 1500 750 1.2 20 0 1200";
+  text.replace(text.find(point2), std::string(point2).size(), "0 40000 1500 750 1.2 20 7500 1200");
+  auto rec = Read(text.c_str());
+  ASSERT_EQ(rec->cpt_methods_active, 1);
+  std::vector<std::string> lines = Echo(*rec);
+  const auto heading = std::find(lines.begin(), lines.end(),
+                                 "           DEPTH     PI      RATIO     CPT");
+  ASSERT_NE(heading, lines.end());
+  EXPECT_EQ(*(heading - 3), "");
+  EXPECT_EQ(*(heading + 1), "            FT.      %                 KSF");
+  EXPECT_EQ(*(heading + 2), "             0.00   0.00    15.00    0.000E+00");
+  EXPECT_EQ(*(heading + 3), "            10.00  20.00     1.20    0.750E+01");
+  EXPECT_DOUBLE_EQ(rec->cpt_qc[2], 7500);  // unchanged in the record
+
+  // SI: z peak back in mm.
+  rec = Read(kHPileInput);
+  rec->load_transfer_method = 1;
+  lines = Echo(*rec);
+  const auto z = std::find(lines.begin(), lines.end(), "           DEPTH     Z PEAK      T RESIDUAL");
+  ASSERT_NE(z, lines.end());
+  EXPECT_EQ(*(z + 1), "              M.       MM.");
+  EXPECT_EQ(*(z + 2), "             0.00     3.820 *       0.90 **");  // 0.01 x 1200 / 3.1416
+  EXPECT_EQ(*(z + 4), "            30.00     5.000         0.00");
+}
+
+TEST(InputEcho, TitlesKeepTheirWidth) {
+  auto rec = Read(kPipeInput);
+  const std::vector<std::string> lines = Echo(*rec, false);
+  ASSERT_GT(lines.size(), 12u);
+  EXPECT_EQ(lines[9], "          PIPE PILE TEST" + std::string(56, ' '));
+  EXPECT_EQ(lines[10], "          DESIGNER   : A. DESIGNER" + std::string(49, ' '));
+  EXPECT_EQ(lines[13], "          METHOD FOR UNIT LOAD TRANSFERS : ");
 }
 
 }  // namespace
