@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -323,6 +324,40 @@ TEST(FhwaUsaceLambdaRun, RepeatedRunGivesTheSameReport) {
   EXPECT_NE(first.find("* ARMY CORPS METHOD  *"), std::string::npos);
   EXPECT_NE(first.find("*  LAMBDA 2 METHOD   *"), std::string::npos);
   EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace korva
+
+namespace korva {
+namespace {
+
+// The example piles of these three methods print all three tables, and the
+// ultimate capacity at the tip is positive and above that at mid-length.
+TEST(FhwaUsaceLambdaRun, ExamplePilesPrintTheirTables) {
+  const std::filesystem::path dir =
+      std::filesystem::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "piles";
+  for (const char* name : {"closed_pipe_sand", "precast_square_clay", "open_pipe_layered_si",
+                           "timber_taper_sand", "battered_pipe_sand_clay"}) {
+    SCOPED_TRACE(name);
+    test::ScratchDir scratch;
+    test::WriteFile("empty.cpt", "0 0\n");
+    const std::string input = (dir / (std::string(name) + ".dat")).string();
+    test::WriteFile("names.dat", test::NamesDat(input, "run.rpt", "run.plt", "empty.cpt"));
+    auto rec = std::make_unique<AnalysisRecord>();
+    std::ostringstream out;
+    std::istringstream in;
+    Console console{out, in};
+    ASSERT_EQ(RunAnalysis(*rec, console), 0) << out.str();
+    const std::string report = test::ReadFile("run.rpt");
+    for (const char* title : {"*  FED. HWY. METHOD  *", "* ARMY CORPS METHOD  *", "*  LAMBDA 2 METHOD   *"})
+      EXPECT_NE(report.find(title), std::string::npos) << title;
+    const int last = rec->node_count;
+    for (int m : {kFhwa, kUsace, kLambda}) {
+      EXPECT_GT(rec->ultimate_capacity[m][last], rec->ultimate_capacity[m][last / 2]) << m;
+      EXPECT_GT(rec->reported_side_resistance[m][last], 0) << m;
+    }
+  }
 }
 
 }  // namespace
