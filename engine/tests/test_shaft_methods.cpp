@@ -175,7 +175,7 @@ TEST(Fhwa, KDeltaMatchesPublishedTable) {
         const double phi = std::stod(cell);
         for (double v : volumes) {
             ASSERT_TRUE(std::getline(row, cell, ','));
-            EXPECT_NEAR(fhwaKDelta(phi, 0, v), std::stod(cell), 0.0101) << "phi " << phi << " V " << v;
+            EXPECT_NEAR(fhwaKDelta(phi, 0, v), std::stod(cell), 0.0051) << "phi " << phi << " V " << v;
         }
         ++rows;
     }
