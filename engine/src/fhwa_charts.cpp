@@ -41,13 +41,13 @@ const double kKDelta[kKDeltaPhiCount][kKDeltaOmegaCount][kKDeltaVolumeCount] = {
 // 7 tapered portion of monotube. Read linearly in log10(V).
 const double kDeltaRatioVolume[kDeltaRatioVolumeCount] = {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f};
 const double kDeltaRatio[kPileTypeCount][kDeltaRatioVolumeCount] = {
-    {0.62f, 0.65f, 0.68f, 0.70f, 0.73f, 0.78f, 0.82f},
-    {0.72f, 0.75f, 0.78f, 0.80f, 0.83f, 0.87f, 0.90f},
-    {0.76f, 0.79f, 0.83f, 0.85f, 0.88f, 0.92f, 0.95f},
-    {0.80f, 0.83f, 0.87f, 0.90f, 0.93f, 0.98f, 1.02f},
-    {1.00f, 1.05f, 1.11f, 1.15f, 1.20f, 1.28f, 1.35f},
-    {0.55f, 0.57f, 0.59f, 0.60f, 0.62f, 0.65f, 0.68f},
-    {0.85f, 0.88f, 0.92f, 0.95f, 0.98f, 1.04f, 1.08f},
+    {0.62f, 0.65f, 0.68f, 0.70f, 0.73f, 0.78f, 0.82f},  // 1 closed-end pipe
+    {0.72f, 0.75f, 0.78f, 0.80f, 0.83f, 0.87f, 0.90f},  // 2 timber
+    {0.76f, 0.79f, 0.83f, 0.85f, 0.88f, 0.92f, 0.95f},  // 3 precast concrete
+    {0.80f, 0.83f, 0.87f, 0.90f, 0.93f, 0.98f, 1.02f},  // 4 step-taper
+    {1.00f, 1.05f, 1.11f, 1.15f, 1.20f, 1.28f, 1.35f},  // 5 uniform taper
+    {0.55f, 0.57f, 0.59f, 0.60f, 0.62f, 0.65f, 0.68f},  // 6 H-pile
+    {0.85f, 0.88f, 0.92f, 0.95f, 0.98f, 1.04f, 1.08f},  // 7 tapered monotube
 };
 
 // ---- C_F, correction of K_delta for delta != phi: APPROXIMATE -------------

@@ -53,9 +53,8 @@ void UsaceSideFriction(AnalysisRecord& r) {
   for (int i = 1; i <= r.segment_count; ++i) {
     const double k = UsaceEarthPressureCoeff(r.segment_earth_pressure_coeff[i], api, r.tension_loading);
     const double delta = usaceDelta(r.pile_type, r.segment_friction_angle[i]);
-    const std::array<double, 2> sand = {
-        usaceSandFriction(k, r.limited_stress[i][0], delta, r.batter_angle),
-        usaceSandFriction(k, r.limited_stress[i][1], delta, r.batter_angle)};
+    const std::array<double, 2> sand = {usaceSandFriction(k, r.limited_stress[i][0], delta, r.batter_angle),
+                                        usaceSandFriction(k, r.limited_stress[i][1], delta, r.batter_angle)};
     if (IsSand(r, i)) {
       r.segment_friction[m][i] = sand;
       r.plug_friction[m][i] = sand;
@@ -63,9 +62,8 @@ void UsaceSideFriction(AnalysisRecord& r) {
     }
     const double su = r.segment_undrained_shear_strength[i];
     const double sur = r.segment_remolded_shear_strength[i];
-    const double alpha = r.usace_long_pile == 1
-                             ? usaceLongPileAlpha(su, r.vertical_stress[i][1], slenderness)
-                             : usaceClayAlpha(su, r.unit_system);
+    const double alpha = r.usace_long_pile == 1 ? usaceLongPileAlpha(su, r.vertical_stress[i][1], slenderness)
+                                                : usaceClayAlpha(su, r.unit_system);
     if (IsSilt(r, i)) {
       // Silt carries both the cohesive and the frictional part.
       r.segment_friction[m][i] = {alpha * su + sand[0], alpha * su + sand[1]};
@@ -174,10 +172,14 @@ void FhwaSideFriction(AnalysisRecord& r) {
     if (IsSand(r, i)) {
       const int state = r.tip_state[m][std::min(i, nodes)];
       double volume;
-      if (r.pile_type == 6) volume = tipArea;
-      else if (state == 1) volume = gross;
-      else if (state == 2) volume = annulus;
-      else volume = r.tip_area > 1e-6 ? tipArea : annulus;
+      if (r.pile_type == 6)
+        volume = tipArea;
+      else if (state == 1)
+        volume = gross;
+      else if (state == 2)
+        volume = annulus;
+      else
+        volume = r.tip_area > 1e-6 ? tipArea : annulus;
       const double ratio = fhwaDeltaRatio(r.pile_type, volume);
       const double delta = phi * ratio;
       const double cf = fhwaCorrectionFactor(phi, ratio);
@@ -197,8 +199,10 @@ void FhwaSideFriction(AnalysisRecord& r) {
     // Under sand: case 1. At the ground surface there is no stratum above:
     // the clay's own strength tells stiff clay without overlying strata
     // (case 3, su >= 0.8 ksf) from soft clay (case 2).
-    if (i == 1) keptCase = fhwaAdhesionCase(false, suKsf);
-    else if (IsSand(r, i - 1)) keptCase = fhwaAdhesionCase(true, 0);
+    if (i == 1)
+      keptCase = fhwaAdhesionCase(false, suKsf);
+    else if (IsSand(r, i - 1))
+      keptCase = fhwaAdhesionCase(true, 0);
     int chartCase = keptCase;
     const int given = static_cast<int>(r.segment_tz_parameter[i]);
     if (r.segment_tz_parameter[i] > 0 && given >= 1 && given <= 3) chartCase = given;
@@ -277,8 +281,8 @@ void LambdaSideFriction(AnalysisRecord& r) {
   // (m^2) and is converted, so that square and H piles get the same
   // flexibility as a pipe of equal section.
   const double di = r.enhanced_end_inside_diameter;
-  const double area = r.tip_area > 1e-4 ? r.tip_area * (English(r) ? 144.0 : 1000000.0)
-                                        : 0.7854f * (dIn * dIn - di * di);
+  const double area =
+      r.tip_area > 1e-4 ? r.tip_area * (English(r) ? 144.0 : 1000000.0) : 0.7854f * (dIn * dIn - di * di);
 
   auto& friction = r.unit_side_friction[m];
   auto& limit = r.friction_limit[m];

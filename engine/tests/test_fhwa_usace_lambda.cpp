@@ -273,7 +273,8 @@ TEST(LambdaSideFriction, TensionCapAndGivenArea) {
   t->tension_reduction = 0.7;
   LambdaSideFriction(*t);
   for (int j = 2; j <= 21; ++j)
-    EXPECT_NEAR(t->reported_side_resistance[kLambda][j], 0.7 * r->reported_side_resistance[kLambda][j], 1e-9) << j;
+    EXPECT_NEAR(t->reported_side_resistance[kLambda][j], 0.7 * r->reported_side_resistance[kLambda][j], 1e-9)
+        << j;
 
   // A node limit caps the unit friction and the increment.
   auto c = MakeColumn(clay, 30, 20);
