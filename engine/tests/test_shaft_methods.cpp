@@ -26,10 +26,11 @@ TEST(Usace, DeltaByPileType) {
     double delta;
   };
   const Case cases[] = {
-      {2, 30, 27.0},   // timber
-      {6, 30, 26.25},  // H-pile: mean of phi and 0.75 phi
-      {1, 30, 22.5},  {4, 30, 22.5}, {5, 30, 22.5}, {7, 30, 22.5}, {3, 30, 28.5},  // precast concrete
-      {0, 30, 25.0},  {8, 30, 25.0},                                               // unknown codes: phi - 5
+      {2, 30, 27.0},                                                 // timber
+      {6, 30, 26.25},                                                // H-pile: mean of phi and 0.75 phi
+      {1, 30, 22.5},  {4, 30, 22.5}, {5, 30, 22.5}, {7, 30, 22.5},  // 0.75 phi
+      {3, 30, 28.5},                                                 // precast concrete
+      {0, 30, 25.0},  {8, 30, 25.0},                                 // unknown codes: phi - 5
   };
   for (const auto& c : cases) EXPECT_NEAR(usaceDelta(c.type, c.phi), c.delta, kTol) << "type " << c.type;
 }
