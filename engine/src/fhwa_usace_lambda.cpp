@@ -105,8 +105,9 @@ void UsaceSegmentBearing(AnalysisRecord& r, int i) {
 
   // The stress at the critical depth is captured at the first sand or silt
   // segment whose node (its top, node i) lies deeper than the critical depth:
-  // 10, 15 or 20 diameters (+1) by phi, or the depth the user gave or the
-  // stress rule found. Method 1 without a depth past 3.5 ksf sets no cap.
+  // 10, 15 or 20 diameters plus one foot (metre) by the segment's phi, or the
+  // depth the user gave or the stress rule found. The stress rule without a
+  // depth past 3.5 ksf sets no cap.
   if (r.usace_critical_stress_captured == 0) {
     bool active = true;
     double depth;
