@@ -22,7 +22,8 @@ int InternalMethodNumber(int input_number) {
 }
 
 bool MethodImplemented(int method) {
-  return method == kFhwa || method == kUsace || method == kLambda || method == kApi;
+  return method == kFhwa || method == kUsace || method == kLambda || method == kApi ||
+         method == kGeneral;
 }
 
 // ----------------------------------------------------------------------------
@@ -47,7 +48,6 @@ void NgiSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kNgi); }
 void IcpSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kIcp); }
 void FugroSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFugro); }
 void UwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUwa); }
-void GeneralMethodSetup(AnalysisRecord& r) { ClearSideFriction(r, kGeneral); }
 
 // ----------------------------------------------------------------------------
 
@@ -63,8 +63,10 @@ void SegmentBearing(AnalysisRecord& r, int method, int i) {
     case kApi:
       ApiSegmentBearing(r, method, i);
       break;
+    case kGeneral:
+      break;  // the user's values, set by GeneralMethodSetup
     default:
-      // The CPT methods and GENERAL: not built yet.
+      // The CPT methods: not built yet.
       r.segment_bearing[method][i] = {0, 0};
       break;
   }
