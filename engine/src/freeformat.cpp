@@ -170,6 +170,12 @@ void TextReader::Fail(const std::string& problem) const {
   throw InputError(fileName_, record_, lineNumber_, problem);
 }
 
+void TextReader::FailAtEnd(const char* what) const {
+  std::string problem = "THE FILE ENDS ";
+  if (lineNumber_ > 0) problem += "AFTER LINE " + std::to_string(lineNumber_) + ", ";
+  throw InputError(fileName_, record_, 0, problem + what);
+}
+
 bool TextReader::NextLine() {
   std::string next;
   if (!std::getline(in_, next)) {
@@ -191,11 +197,11 @@ bool TextReader::ReadFixed(std::string& field, int width) {
 }
 
 void TextReader::ReadFixedRequired(std::string& field, int width) {
-  if (!ReadFixed(field, width)) Fail("THE FILE ENDS BEFORE THIS RECORD");
+  if (!ReadFixed(field, width)) FailAtEnd("BEFORE THIS RECORD");
 }
 
 std::string TextReader::ReadLine(std::size_t maxLength) {
-  if (!NextLine()) Fail("THE FILE ENDS BEFORE THIS RECORD");
+  if (!NextLine()) FailAtEnd("BEFORE THIS RECORD");
   return line_.substr(0, maxLength);
 }
 
@@ -215,7 +221,7 @@ FreeItem TextReader::NextItem() {
       }
       return *item;
     }
-    if (!NextLine()) Fail("THE FILE ENDS BEFORE THIS RECORD IS COMPLETE");
+    if (!NextLine()) FailAtEnd("BEFORE THIS RECORD IS COMPLETE");
   }
 }
 
@@ -241,7 +247,7 @@ void TextReader::Read(std::initializer_list<FreeTarget> targets) {
 
 void TextReader::Read(const std::vector<FreeTarget>& targets) {
   // A record starts on a new line and leaves the rest of its last line.
-  if (!NextLine()) Fail("THE FILE ENDS BEFORE THIS RECORD");
+  if (!NextLine()) FailAtEnd("BEFORE THIS RECORD");
   needSeparator_ = false;
   repeatLeft_ = 0;
   for (const FreeTarget& target : targets) {

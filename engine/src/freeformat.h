@@ -88,6 +88,8 @@ class TextReader {
 
   // Throws InputError for the current record and line.
   [[noreturn]] void Fail(const std::string& problem) const;
+  // Throws InputError for an end of file met while reading the record.
+  [[noreturn]] void FailAtEnd(const char* what) const;
 
  private:
   bool NextLine();
