@@ -2,6 +2,8 @@
 
 #include "api.h"
 #include "capacity.h"
+#include "cpt_methods.h"
+#include "general_method.h"
 
 namespace korva {
 
@@ -20,7 +22,10 @@ int InternalMethodNumber(int input_number) {
   }
 }
 
-bool MethodImplemented(int method) { return method == kApi; }
+bool MethodImplemented(int method) {
+  return method == kApi || method == kNgi || method == kIcp || method == kFugro ||
+         method == kUwa || method == kGeneral;
+}
 
 // ----------------------------------------------------------------------------
 // Hooks of the methods that are not built yet. Each leaves its slot at zero
@@ -43,11 +48,6 @@ void ClearSideFriction(AnalysisRecord& r, int method) {
 void FhwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFhwa); }
 void UsaceSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUsace); }
 void LambdaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kLambda); }
-void NgiSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kNgi); }
-void IcpSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kIcp); }
-void FugroSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFugro); }
-void UwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUwa); }
-void GeneralMethodSetup(AnalysisRecord& r) { ClearSideFriction(r, kGeneral); }
 
 // ----------------------------------------------------------------------------
 
@@ -57,8 +57,17 @@ void SegmentBearing(AnalysisRecord& r, int method, int i) {
     case kApi:
       ApiSegmentBearing(r, method, i);
       break;
+    case kNgi:
+    case kIcp:
+    case kFugro:
+    case kUwa:
+      CptSegmentBearing(r, method, i);
+      break;
+    case kGeneral:
+      GeneralSegmentBearing(r, i);
+      break;
     default:
-      // FHWA, USACE, the CPT methods and GENERAL: not built yet.
+      // FHWA and USACE: not built yet.
       r.segment_bearing[method][i] = {0, 0};
       break;
   }
@@ -72,9 +81,7 @@ std::array<double, 2> PlugFrictionForSummation(const AnalysisRecord& r, int meth
 }
 
 double AnnulusUnitResistance(const AnalysisRecord& r, int method, int i, int end) {
-  // The CPT methods (NGI, ICP, Fugro, UWA) replace this, for a pile whose
-  // end-section inside diameter exceeds 1e-4, by the cone resistance of the
-  // segment when they are built.
+  if (method >= kNgi && method <= kUwa) return CptAnnulusUnitResistance(r, method, i, end);
   return r.segment_bearing[method][i][end];
 }
 

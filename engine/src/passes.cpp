@@ -2,6 +2,7 @@
 
 #include "capacity.h"
 #include "capacity_methods.h"
+#include "general_method.h"
 #include "soilprofile.h"
 #include "tables.h"
 
@@ -48,6 +49,12 @@ void ComputeMethod(AnalysisRecord& r, int method) {
 
 void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
   r.record9_value2 = 0;
+  // The methods write their messages to the report while the passes run.
+  struct MethodReport {
+    AnalysisRecord& r;
+    ~MethodReport() { r.method_report = nullptr; }
+  } method_report{r};
+  r.method_report = &report;
   r.node_count = NodeCount(r);
   for (int pass = 1; pass <= 2; ++pass) {
     r.capacity_pass = pass;
@@ -59,8 +66,7 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
     if (r.tension_loading == 1) Summation(r, kGeneral);
 
     if (pass == 1) {
-      // The GENERAL tables have their own layout; they print here once the
-      // method is built (TablePrintable).
+      if (r.method_flags[5] == 1) PrintGeneralTable(r, report, plot);
       for (int method = kFhwa; method <= kLambda; ++method) ComputeMethod(r, method);
       for (int input_number = 1; input_number <= 3; ++input_number) {
         PrintIfSelected(r, input_number, report, plot);

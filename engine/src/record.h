@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace korva {
@@ -302,6 +303,12 @@ struct AnalysisRecord {
   PerMethod<NodeTable> end_bearing{};              // tip_force times the factor (printed)
   PerMethod<NodeTable> ultimate_capacity{};        // reported side + end_bearing
   IntTable<kMethodCount> method_computed{};        // 1 once the method's nodes are final
+
+  // ===================================================== CPT-based methods
+  // Report that the side-friction routines write their messages to (the
+  // plasticity-index message of the shared clay rule) while the capacity
+  // passes run; null otherwise, and the message is then dropped.
+  std::ostream* method_report = nullptr;
 };
 
 // The one static record IKORVA runs on.

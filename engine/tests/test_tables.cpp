@@ -171,8 +171,8 @@ TEST(PlotFile, HeaderCountsTheSelectedTables) {
   r->method_flags[5] = 1;  // GENERAL
   r->method_flags[7] = 1;  // ICP: no CPT data, not counted
   EXPECT_EQ(PlotTableCount(*r), 3);
-  // Only the tables that are written: API is the one built here.
-  EXPECT_EQ(PlotTableCount(*r, TablePrintable), 1);
+  // Only the tables that are written: API and GENERAL are built here.
+  EXPECT_EQ(PlotTableCount(*r, TablePrintable), 2);
   r->cpt_methods_active = 1;
   EXPECT_EQ(PlotTableCount(*r), 4);
 
