@@ -150,6 +150,15 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   // 5-6. Banner on the console, then on the report.
   WriteBanner(console.out, rec.version_text);
   console.out.flush();
+  // The report and plot files are rewritten from their start: never let
+  // them be the input or CPT data file, which would be lost.
+  for (const std::string* output : {&rec.report_path, &rec.plot_path}) {
+    const std::string path = fmt::TrimRight(*output);
+    for (const std::string* source : {&rec.input_path, &rec.cpt_path}) {
+      if (!path.empty() && path == fmt::TrimRight(*source))
+        throw InputError(path, "", 0, "THE SAME FILE IS NAMED FOR INPUT AND FOR OUTPUT IN names.dat");
+    }
+  }
   OpenForWriting(files.report, fmt::TrimRight(rec.report_path), "REPORT");
   WriteBanner(files.report, rec.version_text);
 

@@ -111,6 +111,20 @@ TEST(ApiSegmentBearing, SiltAndClayRules) {
   EXPECT_EQ(r->segment_bearing_factor[5], 40);
   EXPECT_NEAR(r->segment_bearing[kApi][5][1], 40 * r->vertical_stress[5][1], 1e-12);
 
+  // Sand with Nq entered as 0 and phi 35: Nq 40 and, deep enough, the
+  // default limit of 200 ksf (9600 kPa in SI).
+  Soil sand;
+  sand.nq = 0;
+  sand.phi = 35;
+  sand.unit_weight = 500;  // stresses well past the limit
+  for (int units : {1, 2}) {
+    auto d = MakeColumn(sand, 20, 10, units);
+    ApiSegmentBearing(*d, kApi, 20);
+    EXPECT_EQ(d->segment_bearing_factor[20], 40);
+    EXPECT_EQ(d->segment_bearing[kApi][20][1], units == 1 ? 200 : 9600);
+    EXPECT_NEAR(d->segment_bearing[kApi][1][0], 0, 1e-12);  // no stress at the ground
+  }
+
   Soil clay;
   clay.type = 2;
   clay.su = 2.0;

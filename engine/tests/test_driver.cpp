@@ -288,6 +288,10 @@ TEST(Driver, FailuresStopWithStatus3) {
        "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED", false},
       {"names.dat too short", "v\nl2\n", true, true, InputText().str(), "0 0\n",
        "RECORD  : LINE 3", false},
+      {"report over input", test::NamesDat("pile.dat", "pile.dat", "pile.plt", "pile.cpt"), true, true,
+       InputText().str(), "0 0\n", "THE SAME FILE IS NAMED FOR INPUT AND FOR OUTPUT IN names.dat", false},
+      {"plot over cpt", test::NamesDat("pile.dat", "pile.rpt", "pile.cpt", "pile.cpt"), true, true,
+       InputText().str(), "0 0\n", "THE SAME FILE IS NAMED FOR INPUT AND FOR OUTPUT IN names.dat", false},
       {"missing input", names, false, true, "", "0 0\n",
        "THE INPUT DATA FILE DOES NOT EXIST OR CANNOT BE OPENED", true},
       {"missing cpt", names, true, false, InputText().str(), "",
@@ -317,7 +321,10 @@ TEST(Driver, FailuresStopWithStatus3) {
     if (c.reportOpen) {
       EXPECT_NE(r.report.find(c.expected), std::string::npos) << c.name << "\n" << r.report;
     }
-    // Missing files are reported, never created.
+    // Missing files are reported, never created; inputs are never overwritten.
+    if (c.writeInput) {
+      EXPECT_EQ(test::ReadFile("pile.dat"), c.inputText) << c.name;
+    }
     EXPECT_EQ(std::filesystem::exists("pile.dat"), c.writeInput) << c.name;
     EXPECT_EQ(std::filesystem::exists("pile.cpt"), c.writeCpt) << c.name;
   }

@@ -96,6 +96,21 @@ TEST(CapacityTable, VerticalClosedPipeInCompressionPrintsShortRows) {
                              fmt::F(r->limited_unit_friction[kApi][11], 9, 3));
 }
 
+TEST(CapacityTable, PrintsTheLrfdFactoredEndBearing) {
+  auto r = MakeColumn(Soil{}, 30, 20);
+  r->tip_closure = 1;
+  r->printing_increment = 10;
+  r->lrfd_bearing_factor[1] = 0.5;
+  r->lrfd_bearing_factor[2] = 0.5;
+  Printed out = PrintApi(*r);
+  const double tip = r->tip_force[kApi][21];
+  const double side = r->reported_side_resistance[kApi][21];
+  EXPECT_NEAR(r->end_bearing[kApi][21], 0.5 * tip, 1e-9);
+  const std::string& row = out.report[kFirstRow + 2];
+  EXPECT_EQ(row.substr(47, 8), fmt::F(0.5 * tip, 8, 1));
+  EXPECT_EQ(row.substr(62), fmt::F(side + 0.5 * tip, 9, 1));
+}
+
 TEST(CapacityTable, OpenPipeWithComputedPlugPrintsLongRows) {
   auto r = MakeColumn(Soil{}, 70, 60);
   r->printing_increment = 10;
