@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <sstream>
 
@@ -90,15 +92,17 @@ TEST(Driver, ReportHeaderCharacterForCharacter) {
       "     -------------------------------------------------------------------------",
       "",
       "               Date:  March 07, 2026     Time:  09:05:03",
-      "",
-      "",
-      "",
-      "1",
-      "          **********************",
-      "          * COMPUTATION RESULT *",
-      "          **********************",
   });
-  EXPECT_EQ(lines, expected);
+  ASSERT_GT(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+  // The input echo follows, then the result banner.
+  const std::vector<std::string> result = {"", "", "", "1", "          **********************",
+                                           "          * COMPUTATION RESULT *",
+                                           "          **********************"};
+  const auto echo = std::find(lines.begin(), lines.end(), "          * INPUT INFORMATION *");
+  const auto banner = std::search(lines.begin(), lines.end(), result.begin(), result.end());
+  EXPECT_EQ(echo - lines.begin(), static_cast<long>(expected.size()) + 5);
+  EXPECT_TRUE(echo < banner && banner != lines.end());
   // The console shows the banner, then the progress line.
   std::vector<std::string> console = test::Lines(r.console);
   ASSERT_GE(console.size(), 14u);
