@@ -235,6 +235,17 @@ TEST(PileWeight, TimberBelowWaterGetsLighterAndSteelAddsStickup) {
   EXPECT_NEAR(per_foot, (timber - water) * area, 1e-12);
   EXPECT_LT(per_foot, 0);
 
+  // A closed-ended pipe with a given area (in^2) displaces water with its
+  // gross section below the water table.
+  auto closed = MakeColumn(Soil{}, 20, 10);
+  closed->tip_closure = 1;
+  closed->area_option = 1;
+  closed->cross_section_area = 50;
+  closed->water_table_depth = 4;
+  const double steel_kcf = 0.49f, water_kcf = 0.0624f, quarter_pi = 0.7854f;
+  EXPECT_NEAR(PileWeight(*closed, 9),
+              steel_kcf * 50.0 / 144 * 9 - water_kcf * quarter_pi * 4 * 5, 1e-12);
+
   // A shallow water table counts from 0.1; the stickup adds its own weight.
   auto s = MakeColumn(Soil{}, 20, 10, 2);
   s->water_table_depth = 0.5;
