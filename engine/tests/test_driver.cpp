@@ -1,4 +1,5 @@
 #include "driver.h"
+#include "fieldformat.h"
 #include "korva_api.h"
 #include "test_support.h"
 
@@ -332,6 +333,39 @@ TEST(Driver, FailuresStopWithStatus3) {
     EXPECT_EQ(std::filesystem::exists("pile.dat"), c.writeInput) << c.name;
     EXPECT_EQ(std::filesystem::exists("pile.cpt"), c.writeCpt) << c.name;
   }
+}
+
+// Serves `text`, then fails like a device error.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("device error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(Driver, ConsoleFallbackOnReadError) {
+  FailingBuffer buffer("v\nl2\nl3\nw\nin.dat\n");
+  std::istream names(&buffer);
+  std::ostringstream out;
+  std::istringstream in("typed.dat\ntyped.rpt\ntyped.plt\n");
+  Console console{out, in, FixedTime};
+  AnalysisRecord rec;
+  rec.cpt_path = "kept.cpt";
+  ReadControlFile(rec, names, console);
+  EXPECT_EQ(fmt::TrimRight(rec.input_path), "typed.dat");
+  EXPECT_EQ(fmt::TrimRight(rec.report_path), "typed.rpt");
+  EXPECT_EQ(fmt::TrimRight(rec.plot_path), "typed.plt");
+  EXPECT_EQ(rec.cpt_path, "kept.cpt");
+  const std::string prompt = "\n\n       ENTER A FILE NAME FOR YOUR INPUT FILE.\n ENTER >\n"
+                             "\n\n       ENTER A FILE NAME FOR YOUR OUTPUT FILE.\n ENTER >\n"
+                             "\n\n       ENTER A FILE NAME FOR YOUR GRAPHIC DATA FILE.\n ENTER >\n";
+  EXPECT_EQ(out.str(), prompt);
 }
 
 TEST(Driver, ConsoleFallbackIsNotUsedAtEndOfFile) {
