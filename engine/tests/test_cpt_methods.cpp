@@ -156,6 +156,20 @@ TEST(GeneralMethod, TableHeadingsByLoadingAndBatter) {
       << battered.str();
 }
 
+TEST(GeneralMethod, TensionTakesThePileWeight) {
+  auto r = MakeColumn(Soil{}, 30, 20);
+  for (int i = 1; i <= 30; ++i) r->segment_unit_skin_friction[i] = 1000;
+  r->tension_loading = 1;
+  GeneralMethodSetup(*r);
+  CapacitySummation(*r, kGeneral);
+  FinishNodeCapacity(*r, kGeneral);
+  const int last = r->node_count;
+  EXPECT_NEAR(r->end_bearing[kGeneral][last], PileWeight(*r, NodeDepth(*r, last)), 1e-12);
+  EXPECT_NEAR(r->ultimate_capacity[kGeneral][last],
+              r->reported_side_resistance[kGeneral][last] + r->end_bearing[kGeneral][last], 1e-12);
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][last], 20 * 3.14159f * 2.0, 1e-9);
+}
+
 // The example inputs with their CPT data files, run through the driver.
 struct RunOutput {
   int status = -1;
@@ -169,14 +183,16 @@ std::string Slurp(const std::filesystem::path& path) {
   return text.str();
 }
 
-RunOutput RunExample(const std::string& name) {
+// `edit` may change the input text before the run.
+RunOutput RunExample(const std::string& name, std::string (*edit)(std::string) = nullptr) {
   namespace fs = std::filesystem;
   const fs::path examples =
       fs::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "piles";
   const fs::path dir = fs::temp_directory_path() / ("korva_cpt_" + std::to_string(getpid()) + "_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy_file(examples / (name + ".dat"), dir / "pile.in");
+  const std::string input = Slurp(examples / (name + ".dat"));
+  std::ofstream(dir / "pile.in") << (edit ? edit(input) : input);
   if (fs::exists(examples / (name + ".cpt"))) {
     fs::copy_file(examples / (name + ".cpt"), dir / "cpt.dat");
   } else {
@@ -220,6 +236,22 @@ TEST(CptExamples, RunWithEveryTable) {
     EXPECT_EQ(out.report.find("nan"), std::string::npos) << c.name;
     EXPECT_EQ(out.report.find("****.*"), std::string::npos) << c.name;
   }
+}
+
+TEST(CptExamples, NoCptTablesWithoutTheCptData) {
+  // Record 7 with cpt_supplied 0: the CPT methods are neither computed nor
+  // printed, and the plot header counts the API table alone.
+  const RunOutput out = RunExample("cpt_sand_clay_english", [](std::string text) {
+    const std::string record7 = "\n0 1 1 0 7 1 0\n";
+    const std::size_t at = text.find(record7);
+    if (at != std::string::npos) text.replace(at, record7.size(), "\n0 1 1 0 7 0 0\n");
+    return text;
+  });
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.plot.substr(0, 10), " 1 13 1 7\n");
+  EXPECT_NE(out.report.find("*  API RP-2A (2010)  *"), std::string::npos);
+  EXPECT_EQ(out.report.find("(NGI) METHOD"), std::string::npos);
+  EXPECT_EQ(out.report.find("FUGRO 2004"), std::string::npos);
 }
 
 TEST(CptExamples, GeneralInputPrintsItsTable) {
