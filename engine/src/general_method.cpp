@@ -1,13 +1,8 @@
 #include "general_method.h"
 
-#include <cmath>
-#include <string>
-
 #include "capacity.h"
 #include "capacity_methods.h"
-#include "fieldformat.h"
 #include "general_rules.h"
-#include "tables.h"
 
 namespace korva {
 
@@ -62,69 +57,15 @@ void GeneralMethodSetup(AnalysisRecord& r) {
     r.cumulative_side_resistance[m][j] = side;
     r.factored_side_resistance[m][j] = side;
     r.reported_side_resistance[m][j] = side;
-    // In compression the user's bearing is the tip force as it stands; under
-    // tension the tip summation replaces it by the pile's weight.
+    // The user's bearing times the tip area; under tension the tip
+    // summation replaces it by the pile's weight. FinishNodeCapacity forms
+    // the printed end bearing and ultimate capacity from it.
     r.tip_force[m][j] = tip;
     r.tip_state[m][j] = 1;
     r.plug_friction_available[m][j] = 0;
     r.mobilised_plug_friction[m][j] = 0;
     r.plug_length[m][j] = 0;
     r.pile_weight[m][j] = 0;
-    r.node_bearing_factor[m][j] = 1;
-    r.end_bearing[m][j] = tip;
-    r.ultimate_capacity[m][j] = side + tip;
-  }
-  r.method_computed[m] = 1;
-}
-
-void PrintGeneralTable(const AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
-  const int m = kGeneral;
-  const bool battered = std::fabs(r.batter_angle) >= 1e-10f;
-  const bool tension = r.tension_loading == 1;
-  const std::string length = r.length_unit_label;
-  const std::string force = r.force_unit_label;
-
-  for (int i = 0; i < 3; ++i) fmt::Put(report, "");
-  fmt::Put(report, fmt::Line().x(29).rep('*', 18));
-  fmt::Put(report, fmt::Line().x(29).a("* GENERAL METHOD *"));
-  fmt::Put(report, fmt::Line().x(29).rep('*', 18));
-  fmt::Put(report, "");
-  const char* first;
-  const char* second;
-  if (battered) {
-    first = tension ? "PILE LENGTH      DEPTH         SKIN          SELF      ULTIMATE"
-                    : "PILE LENGTH      DEPTH         SKIN          END       ULTIMATE";
-    second = tension ? "BELOW GND.    BELOW GND.    FRICTION        WEIGHT     CAPACITY"
-                     : "BELOW GND.    BELOW GND.    FRICTION        BEARING    CAPACITY";
-  } else {
-    first = tension ? "   PILE          SKIN          SELF      ULTIMATE"
-                    : "   PILE          SKIN          END       ULTIMATE";
-    second = tension ? "PENETRATION   FRICTION        WEIGHT     CAPACITY"
-                     : "PENETRATION   FRICTION       BEARING     CAPACITY";
-  }
-  fmt::Put(report, fmt::Line().x(10).a(first));
-  fmt::Put(report, fmt::Line().x(10).a(second));
-  fmt::Line units;
-  units.x(14).a(length).x(10);
-  if (battered) units.a(length).x(10);
-  units.a(force).x(11).a(force).x(10).a(force);
-  fmt::Put(report, units);
-
-  for (int j : PrintedNodes(r.node_count, r.printing_increment)) {
-    const double pile_length = (j - 1) * r.length_increment;
-    double depth = NodeDepth(r, j);
-    if (r.elevation_output == 1) depth = r.ground_elevation - depth;
-    const double skin = r.reported_side_resistance[m][j];
-    const double bearing = r.end_bearing[m][j];
-    const double ultimate = r.ultimate_capacity[m][j];
-    fmt::Line row;
-    row.x(11);
-    if (battered) row.f(pile_length, 7, 2).x(6);
-    row.f(depth, 7, 2).x(6).f(skin, 8, 1).x(6).f(bearing, 8, 1).x(4).f(ultimate, 9, 1);
-    fmt::Put(report, row);
-
-    fmt::Put(plot, fmt::Line().x(2).f(depth, 7, 2).x(2).f(skin, 8, 1).x(2).f(bearing, 8, 1).x(2)
-                       .f(ultimate, 9, 1).x(2).f(r.limited_unit_friction[m][j], 9, 3));
   }
 }
 

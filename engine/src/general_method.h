@@ -1,9 +1,7 @@
 // The user-specified (GENERAL) method over the analysis record: its unit
-// values, node sums (GeneralMethodSetup, declared in capacity_methods.h) and
-// its report tables.
+// values and node sums (GeneralMethodSetup, declared in capacity_methods.h).
+// Its table is printed by PrintCapacityTable (tables.h).
 #pragma once
-
-#include <ostream>
 
 #include "record.h"
 
@@ -12,10 +10,5 @@ namespace korva {
 // The user's unit end bearing of segment i (ksf or kPa) as the GENERAL
 // method uses it, stored in segment_bearing[kGeneral][i].
 void GeneralSegmentBearing(AnalysisRecord& r, int i);
-
-// The GENERAL table: fixed headings (compression or tension, vertical or
-// battered pile) and one row per printed node, in the report and the plot
-// data file.
-void PrintGeneralTable(const AnalysisRecord& r, std::ostream& report, std::ostream& plot);
 
 }  // namespace korva

@@ -2,7 +2,6 @@
 
 #include "capacity.h"
 #include "capacity_methods.h"
-#include "general_method.h"
 #include "soilprofile.h"
 #include "tables.h"
 
@@ -63,10 +62,14 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
     if (pass == 1) WritePlotHeader(r, PlotTableCount(r, TablePrintable), plot);
     r.current_method = kGeneral;
     GeneralMethodSetup(r);
-    if (r.tension_loading == 1) Summation(r, kGeneral);
+    if (r.tension_loading == 1) {
+      Summation(r, kGeneral);  // the pile's weight takes the place of the tip
+    } else {
+      FinishNodeCapacity(r, kGeneral);
+    }
 
     if (pass == 1) {
-      if (r.method_flags[5] == 1) PrintGeneralTable(r, report, plot);
+      PrintIfSelected(r, 5, report, plot);
       for (int method = kFhwa; method <= kLambda; ++method) ComputeMethod(r, method);
       for (int input_number = 1; input_number <= 3; ++input_number) {
         PrintIfSelected(r, input_number, report, plot);

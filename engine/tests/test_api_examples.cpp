@@ -79,6 +79,7 @@ TEST(ApiExamples, AllRunToStatusZeroWithTheApiTable) {
       {"api_open_pipe_si", " 1 16 2 4"},
       {"api_tension_concrete_english", " 1 10 1 4"},
       {"api_battered_pipe_elevation", " 1 11 1 4"},
+      {"general_and_api_clay_si", " 2 11 2 4"},
   };
   for (const auto& c : cases) {
     RunOutput out = RunExample(c.name);

@@ -281,6 +281,47 @@ TEST(FinishNodeCapacity, LrfdBearingFactorIsInterpolatedAndApplied) {
               r->reported_side_resistance[kApi][11] + 0.75 * r->tip_force[kApi][11], 1e-9);
 }
 
+TEST(GeneralMethod, UserValuesAreSummedWithTheirArea) {
+  // Uniform 400 psf friction and 30000 psf bearing, LRFD factor 0.5 on
+  // friction: the first segment's node takes no factor.
+  auto r = MakeColumn(Soil{}, 20, 10);
+  for (int i = 1; i <= 20; ++i) {
+    r->segment_unit_skin_friction[i] = 400;
+    r->segment_unit_end_bearing[i] = 30000;
+    r->segment_lrfd_friction_factor[i] = 0.5;
+  }
+  const double quarter_pi = 0.78539753f;
+  const double step = 0.4 * kPi * 2.0;  // f pi D' h, kips per node
+  struct Case {
+    int plug_option;
+    double tip_area, area;
+  } cases[] = {
+      {0, 0, quarter_pi * 4},
+      {1, 0, quarter_pi * 4},
+      {2, 0, quarter_pi * (24.0 * 24 - 23.0 * 23) / 144},
+      {2, 1.5, 1.5},
+  };
+  for (const auto& c : cases) {
+    r->plug_option = c.plug_option;
+    r->tip_area = c.tip_area;
+    GeneralMethodSetup(*r);
+    EXPECT_NEAR(r->tip_force[kGeneral][11], 30 * c.area, 1e-9) << c.plug_option;
+    EXPECT_NEAR(r->tip_force[kGeneral][1], 30 * c.area, 1e-9) << c.plug_option;
+  }
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][2], step, 1e-9);
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][11], step + 9 * 0.5 * step, 1e-9);
+
+  // English values scale with the tension reduction, SI values do not.
+  r->tension_reduction = 0.8;
+  GeneralMethodSetup(*r);
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][2], 0.8 * step, 1e-9);
+  auto si = MakeColumn(Soil{}, 20, 10, 2);
+  si->tension_reduction = 0.8;
+  for (int i = 1; i <= 20; ++i) si->segment_unit_skin_friction[i] = 20;  // kPa
+  GeneralMethodSetup(*si);
+  EXPECT_NEAR(si->reported_side_resistance[kGeneral][2], 20 * kPi * 0.6, 1e-9);
+}
+
 TEST(NodeGrid, SegmentAtDepthTakesTheSegmentAboveABoundary) {
   auto r = MakeColumn(Soil{}, 20, 10);
   EXPECT_EQ(SegmentAtDepth(*r, 0), 1);

@@ -20,6 +20,7 @@
 #include "general_method.h"
 #include "general_rules.h"
 #include "record.h"
+#include "tables.h"
 
 namespace korva {
 namespace {
@@ -112,6 +113,7 @@ TEST(GeneralMethod, EnglishUnitValuesScaledByTensionReduction) {
   }
   r->tension_reduction = 0.8;  // applies to English values even in compression
   GeneralMethodSetup(*r);
+  FinishNodeCapacity(*r, kGeneral);
   const double step = 0.8 * 0.5 * 3.14159f * 2.0 * 1.0;
   for (int j = 1; j <= r->node_count; ++j) {
     EXPECT_NEAR(r->reported_side_resistance[kGeneral][j], step * (j - 1), 1e-9) << j;
@@ -130,8 +132,9 @@ TEST(GeneralMethod, TableHeadingsByLoadingAndBatter) {
   r->printing_increment = 5;
   for (int i = 1; i <= 30; ++i) r->segment_unit_skin_friction[i] = 1000;
   GeneralMethodSetup(*r);
+  FinishNodeCapacity(*r, kGeneral);
   std::ostringstream report, plot;
-  PrintGeneralTable(*r, report, plot);
+  PrintCapacityTable(*r, kGeneral, report, plot);
   const std::string text = report.str();
   EXPECT_EQ(text.substr(0, 3), "\n\n\n");
   EXPECT_NE(text.find("\n                             * GENERAL METHOD *\n"), std::string::npos);
@@ -147,7 +150,7 @@ TEST(GeneralMethod, TableHeadingsByLoadingAndBatter) {
   r->tension_loading = 1;
   r->batter_angle = 0.2;
   std::ostringstream battered, plot2;
-  PrintGeneralTable(*r, battered, plot2);
+  PrintCapacityTable(*r, kGeneral, battered, plot2);
   EXPECT_NE(battered.str().find(
                 "          PILE LENGTH      DEPTH         SKIN          SELF      ULTIMATE\n"
                 "          BELOW GND.    BELOW GND.    FRICTION        WEIGHT     CAPACITY\n"

@@ -177,6 +177,34 @@ TEST(CapacityTable, ElevationsReplaceTheDepthColumn) {
   EXPECT_EQ(out.plot[2].substr(0, 9), "    85.50");
 }
 
+TEST(GeneralTable, FixedHeadingsAndRows) {
+  auto r = MakeColumn(Soil{}, 30, 20);
+  r->printing_increment = 10;
+  for (int i = 1; i <= 30; ++i) {
+    r->segment_unit_skin_friction[i] = 500;  // psf
+    r->segment_unit_end_bearing[i] = 40000;
+  }
+  GeneralMethodSetup(*r);
+  FinishNodeCapacity(*r, kGeneral);
+  std::ostringstream report, plot;
+  PrintCapacityTable(*r, kGeneral, report, plot);
+  std::vector<std::string> lines = Lines(report.str());
+  ASSERT_EQ(lines.size(), 10u + 3);
+  EXPECT_EQ(lines[3], std::string(29, ' ') + std::string(18, '*'));
+  EXPECT_EQ(lines[4], std::string(29, ' ') + "* GENERAL METHOD *");
+  EXPECT_EQ(lines[7], std::string(10, ' ') + "   PILE          SKIN          END       ULTIMATE");
+  EXPECT_EQ(lines[8], std::string(10, ' ') + "PENETRATION   FRICTION       BEARING     CAPACITY");
+  EXPECT_EQ(lines[9], std::string(14, ' ') + "FT." + std::string(10, ' ') + "KIP" +
+                          std::string(11, ' ') + "KIP" + std::string(10, ' ') + "KIP");
+  // Node 11: 0.5 ksf on a 2 ft pile over 10 ft, 40 ksf on the gross tip.
+  const double side = 10 * 0.5 * 3.14159f * 2.0;
+  const double tip = 40 * 0.78539753f * 4;
+  EXPECT_EQ(lines[11], std::string(11, ' ') + "  10.00" + std::string(6, ' ') + fmt::F(side, 8, 1) +
+                           std::string(6, ' ') + fmt::F(tip, 8, 1) + std::string(4, ' ') +
+                           fmt::F(side + tip, 9, 1));
+  EXPECT_EQ(Lines(plot.str()).size(), 3u);
+}
+
 TEST(PlotFile, HeaderCountsTheSelectedTables) {
   auto r = MakeColumn(Soil{}, 30, 20);
   r->printing_increment = 5;
