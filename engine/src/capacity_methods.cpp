@@ -2,7 +2,9 @@
 
 #include "api.h"
 #include "capacity.h"
+#include "cpt_methods.h"
 #include "fhwa_usace_lambda.h"
+#include "general_method.h"
 
 namespace korva {
 
@@ -21,34 +23,6 @@ int InternalMethodNumber(int input_number) {
   }
 }
 
-bool MethodImplemented(int method) {
-  return method == kFhwa || method == kUsace || method == kLambda || method == kApi ||
-         method == kGeneral;
-}
-
-// ----------------------------------------------------------------------------
-// Hooks of the methods that are not built yet. Each leaves its slot at zero
-// unit values so that the common summation, which the driver runs for
-// methods 1 to 3 in every pass, sees well-defined numbers; the driver prints
-// no table for them (MethodImplemented).
-
-namespace {
-
-void ClearSideFriction(AnalysisRecord& r, int method) {
-  for (int i = 0; i <= kMaxSegments; ++i) {
-    r.segment_friction[method][i] = {0, 0};
-    r.plug_friction[method][i] = {0, 0};
-  }
-  NodeSideResistance(r, method, false);
-}
-
-}  // namespace
-
-void NgiSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kNgi); }
-void IcpSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kIcp); }
-void FugroSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFugro); }
-void UwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUwa); }
-
 // ----------------------------------------------------------------------------
 
 void SegmentBearing(AnalysisRecord& r, int method, int i) {
@@ -63,10 +37,16 @@ void SegmentBearing(AnalysisRecord& r, int method, int i) {
     case kApi:
       ApiSegmentBearing(r, method, i);
       break;
+    case kNgi:
+    case kIcp:
+    case kFugro:
+    case kUwa:
+      CptSegmentBearing(r, method, i);
+      break;
     case kGeneral:
-      break;  // the user's values, set by GeneralMethodSetup
+      GeneralSegmentBearing(r, i);
+      break;
     default:
-      // The CPT methods: not built yet.
       r.segment_bearing[method][i] = {0, 0};
       break;
   }
@@ -80,9 +60,7 @@ std::array<double, 2> PlugFrictionForSummation(const AnalysisRecord& r, int meth
 }
 
 double AnnulusUnitResistance(const AnalysisRecord& r, int method, int i, int end) {
-  // The CPT methods (NGI, ICP, Fugro, UWA) replace this, for a pile whose
-  // end-section inside diameter exceeds 1e-4, by the cone resistance of the
-  // segment when they are built.
+  if (method >= kNgi && method <= kUwa) return CptAnnulusUnitResistance(r, method, i, end);
   return r.segment_bearing[method][i][end];
 }
 

@@ -2,9 +2,7 @@
 //
 // Side friction: one routine per method, filling the method's slot (see
 // capacity.h). End bearing and inside (plug) friction: SegmentBearing and
-// PlugFrictionForSummation dispatch on the method number. A method that is
-// not built yet keeps its hook here; MethodImplemented tells the driver
-// whether its table may be printed.
+// PlugFrictionForSummation dispatch on the method number.
 #pragma once
 
 #include <array>
@@ -30,9 +28,6 @@ enum MethodNumber {
 // entry `input_number` (1 FHWA, ..., 4 API, 5 GENERAL, 6 NGI, ..., 9 UWA)
 // names; 0 for anything else.
 int InternalMethodNumber(int input_number);
-
-// True when the method's side friction and end bearing are built.
-bool MethodImplemented(int method);
 
 // Side-friction routines (each fills its own slot, then the node values).
 void FhwaSideFriction(AnalysisRecord& r);

@@ -31,14 +31,12 @@ void Summation(AnalysisRecord& r, int method) {
 
 void PrintIfSelected(AnalysisRecord& r, int input_number, std::ostream& report, std::ostream& plot) {
   int method = InternalMethodNumber(input_number);
-  if (r.method_flags[input_number] == 1 && TablePrintable(method)) {
+  if (r.method_flags[input_number] == 1) {
     PrintCapacityTable(r, method, report, plot);
   }
 }
 
 }  // namespace
-
-bool TablePrintable(int method) { return MethodImplemented(method); }
 
 void ComputeMethod(AnalysisRecord& r, int method) {
   r.current_method = method;
@@ -58,12 +56,18 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
     r.segment_bearing[m] = {};
     r.tip_state[m] = {};
   }
+  // The methods write their messages to the report while the passes run.
+  struct MethodReport {
+    AnalysisRecord& r;
+    ~MethodReport() { r.method_report = nullptr; }
+  } method_report{r};
+  r.method_report = &report;
   r.node_count = NodeCount(r);
   for (int pass = 1; pass <= 2; ++pass) {
     r.capacity_pass = pass;
     BuildSegmentProperties(r);
     for (int method = kFhwa; method <= kLambda; ++method) Summation(r, method);
-    if (pass == 1) WritePlotHeader(r, PlotTableCount(r, TablePrintable), plot);
+    if (pass == 1) WritePlotHeader(r, PlotTableCount(r), plot);
     r.current_method = kGeneral;
     GeneralMethodSetup(r);
     if (r.tension_loading == 1) {

@@ -18,7 +18,4 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
 // Computes one method (side friction, tip summation, finished nodes).
 void ComputeMethod(AnalysisRecord& r, int method);
 
-// True when the method's table is written (it is built; see MethodImplemented).
-bool TablePrintable(int method);
-
 }  // namespace korva

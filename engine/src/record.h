@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace korva {
@@ -310,6 +311,12 @@ struct AnalysisRecord {
   double usace_bearing_critical_depth = 0.0;  // ft / m
   double usace_critical_stress = 0.0;         // ksf / kPa
   std::int32_t usace_critical_stress_captured = 0;
+
+  // ===================================================== CPT-based methods
+  // Report that the side-friction routines write their messages to (the
+  // plasticity-index message of the shared clay rule) while the capacity
+  // passes run; null otherwise, and the message is then dropped.
+  std::ostream* method_report = nullptr;
 };
 
 // The one static record IKORVA runs on.

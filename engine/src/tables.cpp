@@ -93,15 +93,11 @@ bool LongRows(const AnalysisRecord& r) {
            r.tension_loading == 1);
 }
 
-int PlotTableCount(const AnalysisRecord& r, bool (*printable)(int method)) {
-  auto counts = [&](int input_number) {
-    if (r.method_flags[input_number] != 1) return false;
-    return printable == nullptr || printable(InternalMethodNumber(input_number));
-  };
+int PlotTableCount(const AnalysisRecord& r) {
   int count = 0;
-  for (int m = 1; m <= 5; ++m) count += counts(m) ? 1 : 0;
+  for (int m = 1; m <= 5; ++m) count += r.method_flags[m] == 1 ? 1 : 0;
   if (r.cpt_methods_active == 1) {
-    for (int m = 6; m <= 9; ++m) count += counts(m) ? 1 : 0;
+    for (int m = 6; m <= 9; ++m) count += r.method_flags[m] == 1 ? 1 : 0;
   }
   return count;
 }

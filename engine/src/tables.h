@@ -28,10 +28,9 @@ std::string MethodTitle(int method);
 // an open-ended pipe pile in compression whose plug state is computed.
 bool LongRows(const AnalysisRecord& r);
 
-// Number of capacity tables the plot data file announces. When `printable`
-// is given only the methods for which it returns true (internal numbers)
-// are counted, so that the header matches the tables actually written.
-int PlotTableCount(const AnalysisRecord& r, bool (*printable)(int method) = nullptr);
+// Number of capacity tables the plot data file announces: the selected
+// methods, the CPT-based ones only when a CPT profile is in use.
+int PlotTableCount(const AnalysisRecord& r);
 
 // The plot data file's header record: table count, rows per table,
 // unit_system and load_transfer_method.
