@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPieSeries>
@@ -183,12 +184,12 @@ void TestMainWindow::openLogFileDialog()
                 if (choice.isEmpty()) {
                     dialog->reject();
                 } else {
-                    // The dialog applies its own preselection once the
-                    // directory is listed; select until ours holds.
-                    for (int i = 0; i < 40 && dialog->selectedFiles() != QStringList({choice}); ++i) {
-                        dialog->selectFile(choice);
-                        QTest::qWait(50);
-                    }
+                    // Type the choice into the dialog's file name field, as
+                    // a user would; the dialog's own preselection, applied
+                    // once the directory is listed, then leaves it alone.
+                    auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+                    QVERIFY(edit);
+                    edit->setText(choice);
                     QMetaObject::invokeMethod(dialog, "accept");
                 }
             }
