@@ -1,0 +1,81 @@
+// Capacity against pile penetration: the node grid, the side resistance
+// summed down the pile, and the common tip summation (annulus and gross tip
+// forces, tip averaging, the bearing cap, the soil plug of an open-ended pile,
+// the pile's weight under tension, the LRFD factor on end bearing and the
+// ultimate capacity).
+//
+// How a method plugs in
+// ---------------------
+// Every method owns slot m = its current_method number (1 FHWA, 2 USACE,
+// 3 Revised Lambda, 4 API, 5 NGI, 6 ICP/MTD, 7 Fugro, 8 UWA, 9 GENERAL) in the
+// per-method tables of the analysis record (segment_friction[m][i],
+// plug_friction[m][i], segment_bearing[m][i], unit_side_friction[m][j], ...).
+// A method's side-friction routine
+//   1. fills segment_friction[m][i] and plug_friction[m][i] (top, bottom) for
+//      i = 1 .. segment_count;
+//   2. calls NodeSideResistance(r, m, ...), which interpolates the unit
+//      friction at the nodes, applies the tension factor and the node limits
+//      and forms the increment forces and the three running sums.
+//      (A method that builds its side resistance otherwise fills the node
+//      tables itself: unit_side_friction, friction_limit,
+//      limited_unit_friction, segment_side_force and the three sums.)
+// The driver then calls CapacitySummation(r, m), which asks SegmentBearing
+// (capacity_methods.h) for the method's unit end bearing of every segment and
+// PlugFrictionForSummation for the inside friction, and forms the tip values;
+// FinishNodeCapacity(r, m) applies the LRFD factor on bearing and forms the
+// ultimate capacity. The result tables print from the slot alone.
+#pragma once
+
+#include "record.h"
+
+namespace korva {
+
+// Number of capacity nodes: one per penetration 0, h, 2h, ..., n h along the
+// pile with n = int(total_length / h + 1e-6); total_length holds the embedded
+// length once the input echo has run. Never more than kMaxCapacityNodes.
+int NodeCount(const AnalysisRecord& r);
+
+// Vertical depth of node j below ground: (j - 1) * segment_length.
+double NodeDepth(const AnalysisRecord& r, int j);
+
+// The segment that holds a depth: the first one whose bottom, counted down by
+// segment_thickness, is not more than 1e-6 short of the depth. A depth on a
+// segment boundary belongs to the segment above. Depths below the last
+// segment give the last segment.
+int SegmentAtDepth(const AnalysisRecord& r, double depth);
+
+// Linear value of a (top, bottom) segment pair table at a depth; below the
+// last segment its bottom value holds.
+double ValueAtDepth(const AnalysisRecord& r, const SegmentPairTable& pairs, double depth);
+
+// Mean of a (top, bottom) segment pair table over [depth - half, depth + half]
+// by the trapezoidal rule. The window is clipped to the soil column that the
+// segments describe (ground surface to the bottom of the last segment): the
+// tip is averaged over the soil that is actually there.
+double MeanOverWindow(const AnalysisRecord& r, const SegmentPairTable& pairs, double depth,
+                      double half);
+
+// Node values from the method's segment_friction pairs: unit friction (zero
+// above zero_friction_length, times tension_reduction under tension), node
+// limit (the segment's max_unit_friction; with api_default_limit the API
+// default of a sand segment marked 9999 is applied and written back), the
+// limited friction, the increment forces and the plain, factored and reported
+// side resistance. Leaves the factored sum in cumulative_side_resistance.
+void NodeSideResistance(AnalysisRecord& r, int method, bool api_default_limit);
+
+// Tip resistance at every node for one method (see the file comment):
+// tip_force, tip_state (1 plugged, closed end or tension; 2 controlled by the
+// soil plug), plug_friction_available, mobilised_plug_friction, plug_length
+// and, under tension, pile_weight. Sets node_count.
+void CapacitySummation(AnalysisRecord& r, int method);
+
+// LRFD factor on bearing interpolated in the profile points at every node,
+// the factored end-bearing term (end_bearing) and ultimate_capacity
+// = reported_side_resistance + end_bearing. Marks the slot computed.
+void FinishNodeCapacity(AnalysisRecord& r, int method);
+
+// Pile weight at vertical depth z below ground (kips or kN), with buoyancy
+// below the water table and the part above ground.
+double PileWeight(const AnalysisRecord& r, double z);
+
+}  // namespace korva

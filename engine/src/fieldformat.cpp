@@ -1,0 +1,143 @@
+#include "fieldformat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace korva::fmt {
+namespace {
+
+std::string Stars(int width) { return std::string(width > 0 ? width : 0, '*'); }
+
+std::string RightAlign(const std::string& body, int width) {
+  if (static_cast<int>(body.size()) > width) return Stars(width);
+  return std::string(width - body.size(), ' ') + body;
+}
+
+std::string NonFinite(double value, int width) {
+  std::string body;
+  if (std::isnan(value)) body = "NaN";
+  else if (width >= 9) body = value < 0 ? "-Infinity" : "Infinity";
+  else body = value < 0 ? "-Inf" : "Inf";
+  return RightAlign(body, width);
+}
+
+// Increments a string of decimal digits by one unit in the last place.
+// Returns true when the carry ran out of the front ("999" -> "000").
+bool IncrementDigits(std::string& digits) {
+  for (std::size_t k = digits.size(); k-- > 0;) {
+    if (digits[k] == '9') {
+      digits[k] = '0';
+    } else {
+      ++digits[k];
+      return false;
+    }
+  }
+  return true;
+}
+
+// Exact enough decimal digits of |value| in fixed notation with `extra`
+// more decimals than needed: a double that is not exactly a tie at decimal
+// d + 1 differs from one by far more than 10^-(d + 25) of its magnitude.
+std::string FixedDigits(double magnitude, int decimals) {
+  int n = std::snprintf(nullptr, 0, "%.*f", decimals, magnitude);
+  std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, magnitude);
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::string X(int count) { return std::string(count > 0 ? count : 0, ' '); }
+
+std::string A(std::string_view text, int width) {
+  if (width <= 0) return std::string();
+  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string TrimRight(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string I(long long value, int width) {
+  return RightAlign(std::to_string(value), width);
+}
+
+std::string F(double value, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) return NonFinite(value, width);
+  const bool negative = std::signbit(value);
+  const int guard = 25;
+  std::string text = FixedDigits(std::fabs(value), decimals + guard);
+  const std::size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string fraction = text.substr(point + 1);
+  const bool roundUp = fraction[decimals] >= '5';
+  fraction.resize(decimals);
+  if (roundUp) {
+    std::string digits = whole + fraction;
+    if (IncrementDigits(digits)) digits.insert(digits.begin(), '1');
+    whole = digits.substr(0, digits.size() - decimals);
+    fraction = digits.substr(digits.size() - decimals);
+  }
+  const bool zero = whole.find_first_not_of('0') == std::string::npos &&
+                    fraction.find_first_not_of('0') == std::string::npos;
+  std::string sign = (negative && !zero) ? "-" : "";
+  std::string body = sign + whole + "." + fraction;
+  if (static_cast<int>(body.size()) > width && whole == "0") {
+    body = sign + "." + fraction;  // the leading zero is optional
+    if (body == ".") body = "0.";
+  }
+  return RightAlign(body, width);
+}
+
+std::string E(double value, int width, int decimals, char letter) {
+  if (decimals < 1) decimals = 1;
+  if (!std::isfinite(value)) return NonFinite(value, width);
+  const bool negative = std::signbit(value) && value != 0.0;
+  const double magnitude = std::fabs(value);
+  std::string digits;
+  int exponent = 0;  // value = 0.digits * 10^exponent
+  if (magnitude == 0.0) {
+    digits.assign(decimals, '0');
+  } else {
+    // Scientific digits d.ddd...e+xx with guard digits, then round by hand.
+    const int guard = 25;
+    int n = std::snprintf(nullptr, 0, "%.*e", decimals + guard, magnitude);
+    std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
+    std::snprintf(buffer.data(), buffer.size(), "%.*e", decimals + guard, magnitude);
+    std::string text(buffer.data(), static_cast<std::size_t>(n));
+    const std::size_t e = text.find('e');
+    std::string all = text.substr(0, 1) + text.substr(2, e - 2);
+    exponent = std::atoi(text.c_str() + e + 1) + 1;
+    const bool roundUp = all[decimals] >= '5';
+    digits = all.substr(0, decimals);
+    if (roundUp && IncrementDigits(digits)) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    }
+  }
+  std::string exponentText;
+  const int absExponent = std::abs(exponent);
+  if (absExponent <= 99) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%c%c%02d", letter, exponent < 0 ? '-' : '+', absExponent);
+    exponentText = buffer;
+  } else if (absExponent <= 999) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%c%03d", exponent < 0 ? '-' : '+', absExponent);
+    exponentText = buffer;
+  } else {
+    return Stars(width);
+  }
+  const std::string sign = negative ? "-" : "";
+  std::string body = sign + "0." + digits + exponentText;
+  if (static_cast<int>(body.size()) > width) body = sign + "." + digits + exponentText;
+  return RightAlign(body, width);
+}
+
+}  // namespace korva::fmt

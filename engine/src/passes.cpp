@@ -1,0 +1,82 @@
+#include "passes.h"
+
+#include "capacity.h"
+#include "capacity_methods.h"
+#include "soilprofile.h"
+#include "tables.h"
+
+namespace korva {
+
+namespace {
+
+void SideFriction(AnalysisRecord& r, int method) {
+  switch (method) {
+    case kFhwa: FhwaSideFriction(r); break;
+    case kUsace: UsaceSideFriction(r); break;
+    case kLambda: LambdaSideFriction(r); break;
+    case kApi: ApiSideFriction(r); break;
+    case kNgi: NgiSideFriction(r); break;
+    case kIcp: IcpSideFriction(r); break;
+    case kFugro: FugroSideFriction(r); break;
+    case kUwa: UwaSideFriction(r); break;
+    default: break;
+  }
+}
+
+void Summation(AnalysisRecord& r, int method) {
+  r.current_method = method;
+  CapacitySummation(r, method);
+  FinishNodeCapacity(r, method);
+}
+
+void PrintIfSelected(AnalysisRecord& r, int input_number, std::ostream& report, std::ostream& plot) {
+  int method = InternalMethodNumber(input_number);
+  if (r.method_flags[input_number] == 1 && TablePrintable(method)) {
+    PrintCapacityTable(r, method, report, plot);
+  }
+}
+
+}  // namespace
+
+bool TablePrintable(int method) { return MethodImplemented(method); }
+
+void ComputeMethod(AnalysisRecord& r, int method) {
+  r.current_method = method;
+  SideFriction(r, method);
+  Summation(r, method);
+}
+
+void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
+  r.record9_value2 = 0;
+  r.node_count = NodeCount(r);
+  for (int pass = 1; pass <= 2; ++pass) {
+    r.capacity_pass = pass;
+    BuildSegmentProperties(r);
+    for (int method = kFhwa; method <= kLambda; ++method) Summation(r, method);
+    if (pass == 1) WritePlotHeader(r, PlotTableCount(r, TablePrintable), plot);
+    r.current_method = kGeneral;
+    GeneralMethodSetup(r);
+    if (r.tension_loading == 1) Summation(r, kGeneral);
+
+    if (pass == 1) {
+      // The GENERAL tables have their own layout; they print here once the
+      // method is built (TablePrintable).
+      for (int method = kFhwa; method <= kLambda; ++method) ComputeMethod(r, method);
+      for (int input_number = 1; input_number <= 3; ++input_number) {
+        PrintIfSelected(r, input_number, report, plot);
+      }
+    } else {
+      ComputeMethod(r, kApi);
+      PrintIfSelected(r, 4, report, plot);
+      if (r.cpt_methods_active == 1) {
+        for (int input_number = 6; input_number <= 9; ++input_number) {
+          ComputeMethod(r, InternalMethodNumber(input_number));
+          PrintIfSelected(r, input_number, report, plot);
+        }
+      }
+      // The load-transfer and load-settlement stage follows here.
+    }
+  }
+}
+
+}  // namespace korva

@@ -1,0 +1,10 @@
+#include "record.h"
+
+namespace korva {
+
+AnalysisRecord& TheRecord() {
+  static AnalysisRecord record;
+  return record;
+}
+
+}  // namespace korva

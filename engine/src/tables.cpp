@@ -1,0 +1,166 @@
+#include "tables.h"
+
+#include <cmath>
+
+#include "capacity.h"
+#include "capacity_methods.h"
+#include "fieldformat.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int kHeadingWidth = 78;
+
+struct Column {
+  std::string first, second, unit;
+};
+
+bool Battered(const AnalysisRecord& r) { return std::fabs(r.batter_angle) >= 1e-10f; }
+
+std::vector<Column> Columns(const AnalysisRecord& r) {
+  const std::string length = fmt::TrimRight(r.length_unit_label);
+  const std::string force = fmt::TrimRight(r.force_unit_label);
+  std::vector<Column> columns;
+  const bool elevation = r.elevation_output == 1;
+  if (Battered(r)) {
+    columns.push_back({"PILE LENGTH", "BELOW GND.", length});
+    columns.push_back(elevation ? Column{"ELEVATION", "", length}
+                                : Column{"DEPTH", "BELOW GND.", length});
+  } else {
+    columns.push_back(elevation ? Column{"ELEVATION", "", length}
+                                : Column{"PILE LENGTH", "BELOW GND.", length});
+  }
+  if (r.tension_loading == 1) {
+    columns.push_back({"TOTAL SKIN", "FRICTION", force});
+    columns.push_back({"SELF", "WEIGHT", force});
+    columns.push_back({"ULTIMATE", "CAPACITY", force});
+  } else {
+    columns.push_back({"SKIN", "FRICTION", force});
+    columns.push_back({"END", "BEARING", force});
+    columns.push_back({"ULTIMATE", "CAPACITY", force});
+    if (LongRows(r)) columns.push_back({"PLUG", "LENGTH", length});
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::vector<int> PrintedNodes(int node_count, int printing_increment) {
+  std::vector<int> nodes;
+  int counter = printing_increment - 1;
+  for (int j = 1; j <= node_count; ++j) {
+    ++counter;
+    bool due = counter == printing_increment;
+    if (due) counter = 0;
+    if (due || j == node_count) nodes.push_back(j);
+  }
+  return nodes;
+}
+
+std::string CentredHeadingLine(const std::vector<std::string>& words) {
+  std::string field(kHeadingWidth, ' ');
+  const int n = static_cast<int>(words.size());
+  const int slot = static_cast<int>(std::lround(static_cast<double>(kHeadingWidth) / (n + 1)));
+  for (int k = 1; k <= n; ++k) {
+    const std::string& word = words[k - 1];
+    const int length = static_cast<int>(word.size());
+    int start = k * slot - length / 2;  // 1-based position of the first character
+    if (start < 1) start = 1;
+    for (int c = 0; c < length && start - 1 + c < kHeadingWidth; ++c) {
+      field[start - 1 + c] = word[c];
+    }
+  }
+  return std::string(5, ' ') + field;
+}
+
+std::string MethodTitle(int method) {
+  switch (method) {
+    case kFhwa: return "*  FED. HWY. METHOD  *";
+    case kUsace: return "* ARMY CORPS METHOD  *";
+    case kLambda: return "*  LAMBDA 2 METHOD   *";
+    case kApi: return "*  API RP-2A (2010)  *";
+    case kNgi: return "*  NORWEIGIAN GEOTECHNICAL INSTITUTE (NGI) METHOD  *";
+    case kIcp: return "*  IMPERIAL COLLEGE (MTD) METHOD  *";
+    case kFugro: return "*    FUGRO 2004 (FUGRO) METHOD    *";
+    case kUwa: return "*  UNIV. OF WESTERN AUSTRALIA (UWA) METHOD  *";
+    default: return "";
+  }
+}
+
+bool LongRows(const AnalysisRecord& r) {
+  return !(r.inside_diameter < 1e-10f || r.tip_closure == 1 || r.plug_option != 0 ||
+           r.tension_loading == 1);
+}
+
+int PlotTableCount(const AnalysisRecord& r, bool (*printable)(int method)) {
+  auto counts = [&](int input_number) {
+    if (r.method_flags[input_number] != 1) return false;
+    return printable == nullptr || printable(InternalMethodNumber(input_number));
+  };
+  int count = 0;
+  for (int m = 1; m <= 5; ++m) count += counts(m) ? 1 : 0;
+  if (r.cpt_methods_active == 1) {
+    for (int m = 6; m <= 9; ++m) count += counts(m) ? 1 : 0;
+  }
+  return count;
+}
+
+void WritePlotHeader(const AnalysisRecord& r, int table_count, std::ostream& plot) {
+  int rows = static_cast<int>(PrintedNodes(NodeCount(r), r.printing_increment).size());
+  fmt::Put(plot, fmt::Line().list(table_count).list(rows).list(r.unit_system).list(r.load_transfer_method));
+}
+
+void PrintCapacityTable(const AnalysisRecord& r, int method, std::ostream& report,
+                        std::ostream& plot) {
+  const std::string title = MethodTitle(method);
+  for (int i = 0; i < 4; ++i) fmt::Put(report, "");
+  fmt::Put(report, fmt::Line().x(28).rep('*', static_cast<int>(title.size())));
+  fmt::Put(report, fmt::Line().x(28).a(title));
+  fmt::Put(report, fmt::Line().x(28).rep('*', static_cast<int>(title.size())));
+
+  fmt::Put(report, "");
+  fmt::Put(report, "");
+  const std::vector<Column> columns = Columns(r);
+  std::vector<std::string> first, second, unit;
+  for (const Column& c : columns) {
+    first.push_back(c.first);
+    second.push_back(c.second);
+    unit.push_back(c.unit);
+  }
+  fmt::Put(report, CentredHeadingLine(first));
+  fmt::Put(report, CentredHeadingLine(second));
+  fmt::Put(report, CentredHeadingLine(unit));
+
+  const bool battered = Battered(r);
+  const bool long_rows = LongRows(r);
+  const int nodes = r.node_count;
+  for (int j : PrintedNodes(nodes, r.printing_increment)) {
+    const double length = (j - 1) * r.length_increment;
+    double depth = NodeDepth(r, j);
+    if (r.elevation_output == 1) depth = r.ground_elevation - depth;
+    const double skin = r.reported_side_resistance[method][j];
+    const double bearing = r.end_bearing[method][j];
+    const double ultimate = r.ultimate_capacity[method][j];
+
+    fmt::Line row;
+    row.x(11);
+    if (long_rows) {
+      const char* marker = r.tip_state[method][j] == 2 ? "*" : " ";
+      if (battered) row.f(length, 7, 2).x(6);
+      row.f(depth, 7, 2).x(6).f(skin, 8, 1).x(6).f(bearing, 8, 1).a(marker).x(3).f(ultimate, 9, 1)
+          .x(3).f(r.plug_length[method][j], 9, 2);
+    } else if (battered) {
+      row.f(length, 7, 2).x(6).f(depth, 7, 2).x(6).f(skin, 8, 1).x(6).f(bearing, 8, 1).x(4)
+          .f(ultimate, 9, 1);
+    } else {
+      row.x(4).f(depth, 7, 2).x(9).f(skin, 8, 1).x(8).f(bearing, 8, 1).x(7).f(ultimate, 9, 1);
+    }
+    fmt::Put(report, row);
+
+    fmt::Put(plot, fmt::Line().x(2).f(depth, 7, 2).x(2).f(skin, 8, 1).x(2).f(bearing, 8, 1).x(2)
+                       .f(ultimate, 9, 1).x(2).f(r.limited_unit_friction[method][j], 9, 3));
+  }
+}
+
+}  // namespace korva

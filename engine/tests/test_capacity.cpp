@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "api.h"
+#include "capacity.h"
+#include "capacity_fixture.h"
+#include "capacity_methods.h"
+
+namespace korva {
+namespace {
+
+using testing::MakeColumn;
+using testing::Soil;
+
+constexpr double kPi = 3.14159f;
+
+// Sand, K 0.8, 60 pcf, phi 30: f = 0.8 * 0.06 z tan(25) ksf, well below the
+// 1.7 ksf cap for the depths used here.
+double SandFriction(double z) { return 0.8 * 0.06 * z * std::tan(25.0 / 57.2958f); }
+
+void RunApi(AnalysisRecord& r) {
+  ApiSideFriction(r);
+  CapacitySummation(r, kApi);
+  FinishNodeCapacity(r, kApi);
+}
+
+TEST(ApiSideFriction, NodeValuesIncrementsAndSums) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  ApiSideFriction(*r);
+  ASSERT_EQ(r->node_count, 11);
+  const double d = 2.0;  // 24 in.
+  double sum = 0;
+  for (int j = 1; j <= 11; ++j) {
+    EXPECT_NEAR(r->unit_side_friction[kApi][j], SandFriction(j - 1), 1e-9) << j;
+    EXPECT_EQ(r->friction_limit[kApi][j], 9999999);
+    if (j > 1) sum += (SandFriction(j - 2) + SandFriction(j - 1)) * 0.5 * kPi * d;
+    EXPECT_NEAR(r->reported_side_resistance[kApi][j], sum, 1e-9) << j;
+  }
+}
+
+TEST(ApiSideFriction, TensionZeroFrictionLengthAndIncrementCap) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->tension_loading = 1;
+  r->tension_reduction = 0.7;
+  r->zero_friction_length = 3;
+  ApiSideFriction(*r);
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(r->unit_side_friction[kApi][j], 0) << j;
+    EXPECT_EQ(r->reported_side_resistance[kApi][j], 0) << j;
+  }
+  for (int j = 4; j <= 11; ++j) {
+    EXPECT_NEAR(r->unit_side_friction[kApi][j], 0.7 * SandFriction(j - 1), 1e-9) << j;
+  }
+  EXPECT_NEAR(r->segment_side_force[kApi][4], 0.7 * SandFriction(3) * 0.5 * kPi * 2, 1e-9);
+
+  // A node limit below the friction replaces the increment force.
+  auto capped = MakeColumn(Soil{}, 20, 10);
+  for (int i = 1; i <= 20; ++i) capped->segment_max_unit_friction[i] = 0.05;
+  ApiSideFriction(*capped);
+  EXPECT_NEAR(capped->limited_unit_friction[kApi][11], 0.05, 1e-12);
+  EXPECT_NEAR(capped->segment_side_force[kApi][11], 0.1 * 0.5 * kPi * 2, 1e-9);
+  // Below the limit the increment still uses the unlimited friction.
+  EXPECT_NEAR(capped->segment_side_force[kApi][2], SandFriction(1) * 0.5 * kPi * 2, 1e-9);
+}
+
+TEST(ApiSideFriction, DefaultNodeLimitOnlyForSandMarked9999) {
+  Soil sand;
+  sand.phi = 32;
+  auto r = MakeColumn(sand, 20, 10);
+  r->segment_max_unit_friction[3] = 9999;
+  r->segment_max_unit_friction[4] = 9999.5;
+  ApiSideFriction(*r);
+  EXPECT_NEAR(r->friction_limit[kApi][3], 1.82, 1e-6);
+  EXPECT_NEAR(r->segment_max_unit_friction[3], 1.82, 1e-6);  // written back
+  EXPECT_EQ(r->friction_limit[kApi][4], 9999.5);
+
+  Soil clay;
+  clay.type = 2;
+  clay.su = 1.0;
+  auto c = MakeColumn(clay, 20, 10);
+  c->segment_max_unit_friction[3] = 9999;
+  ApiSideFriction(*c);
+  EXPECT_EQ(c->friction_limit[kApi][3], 9999);
+}
+
+TEST(ApiSideFriction, LrfdFactoredSums) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  for (int i = 1; i <= 20; ++i) r->segment_lrfd_friction_factor[i] = 0.5;
+  ApiSideFriction(*r);
+  double plain = r->reported_side_resistance[kApi][11];
+  EXPECT_NEAR(r->factored_side_resistance[kApi][11], 0.5 * plain, 1e-9);
+  EXPECT_NEAR(r->cumulative_side_resistance[kApi][11], 0.5 * plain, 1e-9);
+  r->lrfd_reduced = 1;
+  ApiSideFriction(*r);
+  EXPECT_NEAR(r->reported_side_resistance[kApi][11], 0.5 * plain, 1e-9);
+}
+
+TEST(ApiSegmentBearing, SiltAndClayRules) {
+  Soil silt;
+  silt.type = 3;
+  silt.su = 0.4;
+  silt.nq = 0;
+  silt.phi = 35;
+  auto r = MakeColumn(silt, 20, 10);
+  ApiSideFriction(*r);
+  // Silt: alpha su on the shaft, Nq sigma' at the tip with the API Nq.
+  double alpha = ApiClayAlpha(0.4, r->vertical_stress[5][1]);
+  EXPECT_NEAR(r->segment_friction[kApi][5][0], alpha * 0.4, 1e-12);
+  ApiSegmentBearing(*r, kApi, 5);
+  EXPECT_EQ(r->segment_bearing_factor[5], 40);
+  EXPECT_NEAR(r->segment_bearing[kApi][5][1], 40 * r->vertical_stress[5][1], 1e-12);
+
+  Soil clay;
+  clay.type = 2;
+  clay.su = 2.0;
+  auto c = MakeColumn(clay, 20, 10);
+  ApiSegmentBearing(*c, kApi, 2);
+  EXPECT_EQ(c->segment_bearing[kApi][2][0], 18);
+  c->segment_max_unit_bearing[2] = 15;
+  ApiSegmentBearing(*c, kApi, 2);
+  EXPECT_EQ(c->segment_bearing[kApi][2][1], 15);
+}
+
+TEST(CapacitySummation, ClosedEndIsNeverMarkedAndTakesTheGrossTip) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->tip_closure = 1;
+  RunApi(*r);
+  const double gross = 0.7854f * 2.0 * 2.0;
+  for (int j = 1; j <= 11; ++j) {
+    EXPECT_EQ(r->tip_state[kApi][j], 1) << j;
+    // No averaging: q at the node depth times the area.
+    EXPECT_NEAR(r->tip_force[kApi][j], 20 * 0.06 * (j - 1) * gross, 1e-9) << j;
+  }
+}
+
+TEST(CapacitySummation, PlugOptions) {
+  const double annulus = 0.7854f * (24.0 * 24 - 23.0 * 23) / 144;
+  const double gross = 0.7854f * 2.0 * 2.0;
+  auto unplugged = MakeColumn(Soil{}, 70, 60);
+  unplugged->plug_option = 2;
+  RunApi(*unplugged);
+  auto plugged = MakeColumn(Soil{}, 70, 60);
+  plugged->plug_option = 1;
+  RunApi(*plugged);
+  for (int j : {2, 11, 61}) {
+    double z = j - 1;
+    EXPECT_EQ(unplugged->tip_state[kApi][j], 2);
+    EXPECT_NEAR(unplugged->tip_force[kApi][j],
+                1.2 * z * annulus + unplugged->plug_friction_available[kApi][j], 1e-9);
+    EXPECT_EQ(plugged->tip_state[kApi][j], 1);
+    EXPECT_NEAR(plugged->tip_force[kApi][j], 1.2 * z * gross, 1e-9);
+  }
+  // The inside friction is the API sand rule on the 23 in. plug:
+  // P(z) = pi * Di * integral of f = pi * (23/12) * f(z) * z / 2.
+  EXPECT_NEAR(unplugged->plug_friction_available[kApi][11],
+              kPi * 23.0 / 12 * SandFriction(10) * 10 / 2, 1e-9);
+}
+
+TEST(CapacitySummation, ComputedPlugSwitchesToPluggedTip) {
+  auto r = MakeColumn(Soil{}, 70, 60);
+  RunApi(*r);
+  const double gross = 0.7854f * 2.0 * 2.0;
+  // Shallow: the plug slips (state 2) and grows one increment per node.
+  EXPECT_EQ(r->tip_state[kApi][11], 2);
+  EXPECT_NEAR(r->plug_length[kApi][11], 10, 1e-9);
+  EXPECT_EQ(r->plug_length[kApi][1], 0);
+  // Deep: the inside friction exceeds the gross tip and the pile plugs.
+  EXPECT_EQ(r->tip_state[kApi][61], 1);
+  EXPECT_NEAR(r->tip_force[kApi][61], 1.2 * 60 * gross, 1e-9);
+  EXPECT_LT(r->plug_length[kApi][61], 60);
+  int first_plugged = 0;
+  for (int j = 2; j <= 61 && first_plugged == 0; ++j) {
+    if (r->tip_state[kApi][j] == 1) first_plugged = j;
+  }
+  ASSERT_GT(first_plugged, 11);
+  // The plug grows by only the fraction of the increment it needs.
+  double growth = r->plug_length[kApi][first_plugged] - r->plug_length[kApi][first_plugged - 1];
+  EXPECT_GT(growth, 0);
+  EXPECT_LT(growth, 1);
+  for (int j = 2; j <= 61; ++j) {
+    EXPECT_LE(r->tip_force[kApi][j], 1.2 * (j - 1) * gross + 1e-6) << j;
+  }
+}
+
+TEST(CapacitySummation, AveragingWindowIsClippedAtTheGround) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->tip_closure = 1;
+  r->tip_averaging = 1;
+  r->tip_averaging_span = 1.5;  // 1.5 D = 3 ft
+  RunApi(*r);
+  const double gross = 0.7854f * 2.0 * 2.0;
+  // q grows linearly, so a full window averages to the node value ...
+  EXPECT_NEAR(r->tip_force[kApi][11], 1.2 * 10 * gross, 1e-9);
+  // ... and at the ground the window holds only the 3 ft below it.
+  EXPECT_NEAR(r->tip_force[kApi][1], 1.2 * 1.5 * gross, 1e-9);
+  EXPECT_NEAR(r->tip_force[kApi][2], 1.2 * 2.0 * gross, 1e-9);  // window 0 .. 4
+}
+
+TEST(CapacitySummation, BearingCapFromMaxUnitBearing) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->tip_closure = 1;
+  for (int i = 1; i <= 20; ++i) r->segment_max_unit_bearing[i] = 6;
+  RunApi(*r);
+  const double gross = 0.7854f * 2.0 * 2.0;
+  EXPECT_NEAR(r->tip_force[kApi][11], 6 * gross, 1e-9);
+  EXPECT_NEAR(r->tip_force[kApi][3], 1.2 * 2 * gross, 1e-9);
+}
+
+TEST(PileWeight, TimberBelowWaterGetsLighterAndSteelAddsStickup) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->pile_type = 2;
+  r->outside_diameter = 12;
+  r->inside_diameter = 0;
+  r->enhanced_end_inside_diameter = 0;
+  r->water_table_depth = 4;
+  const double area = 0.7854f * 1.0;
+  EXPECT_NEAR(PileWeight(*r, 4), 0.05f * area * 4, 1e-12);
+  double per_foot = PileWeight(*r, 9) - PileWeight(*r, 8);
+  const double timber = 0.05f, water = 0.0624f;
+  EXPECT_NEAR(per_foot, (timber - water) * area, 1e-12);
+  EXPECT_LT(per_foot, 0);
+
+  // A shallow water table counts from 0.1; the stickup adds its own weight.
+  auto s = MakeColumn(Soil{}, 20, 10, 2);
+  s->water_table_depth = 0.5;
+  s->stickup_length = 2;
+  const double steel = 0.7854f * (0.6 * 0.6 - 0.575 * 0.575);
+  const double steel_weight = 76.973f, water_si = 9.8f, table = 0.1f;
+  EXPECT_NEAR(PileWeight(*s, 5.1),
+              steel_weight * steel * table + (steel_weight - water_si) * steel * (5.1 - table) +
+                  steel_weight * steel * 2,
+              1e-9);
+}
+
+TEST(CapacitySummation, TensionUsesTheWeightAsEndBearingTerm) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->tension_loading = 1;
+  RunApi(*r);
+  for (int j : {1, 6, 11}) {
+    EXPECT_EQ(r->tip_state[kApi][j], 1);
+    EXPECT_NEAR(r->end_bearing[kApi][j], PileWeight(*r, j - 1), 1e-12);
+  }
+}
+
+TEST(FinishNodeCapacity, LrfdBearingFactorIsInterpolatedAndApplied) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  r->tip_closure = 1;
+  r->layer_depth[2] = 20;
+  r->lrfd_bearing_factor[1] = 1.0;
+  r->lrfd_bearing_factor[2] = 0.5;
+  RunApi(*r);
+  EXPECT_NEAR(r->node_bearing_factor[kApi][11], 0.75, 1e-12);
+  EXPECT_NEAR(r->end_bearing[kApi][11], 0.75 * r->tip_force[kApi][11], 1e-9);
+  EXPECT_NEAR(r->ultimate_capacity[kApi][11],
+              r->reported_side_resistance[kApi][11] + 0.75 * r->tip_force[kApi][11], 1e-9);
+}
+
+TEST(NodeGrid, SegmentAtDepthTakesTheSegmentAboveABoundary) {
+  auto r = MakeColumn(Soil{}, 20, 10);
+  EXPECT_EQ(SegmentAtDepth(*r, 0), 1);
+  EXPECT_EQ(SegmentAtDepth(*r, 3), 3);
+  EXPECT_EQ(SegmentAtDepth(*r, 3.5), 4);
+  EXPECT_EQ(SegmentAtDepth(*r, 50), 20);  // below the column: the last segment
+  r->total_length = 9.9999999;
+  EXPECT_EQ(NodeCount(*r), 11);
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,343 @@
+#include "driver.h"
+#include "korva_api.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace korva {
+namespace {
+
+using test::InputText;
+using test::ScratchDir;
+
+std::tm FixedTime() {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 7;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 3;
+  return t;
+}
+
+struct RunResult {
+  std::int32_t status = -1;
+  std::string console;
+  std::string report;
+};
+
+// Runs the driver in the current directory on `rec`.
+RunResult RunHere(AnalysisRecord& rec, const std::string& consoleInput = "") {
+  std::ostringstream out;
+  std::istringstream in(consoleInput);
+  Console console{out, in, FixedTime};
+  RunResult result;
+  result.status = RunAnalysis(rec, console);
+  result.console = out.str();
+  result.report = test::ReadFile("pile.rpt");
+  return result;
+}
+
+// Writes the input, an empty CPT profile and names.dat, then runs.
+RunResult RunInput(const InputText& input, AnalysisRecord& rec) {
+  test::WriteFile("pile.dat", input.str());
+  test::WriteFile("pile.cpt", "0 0\n");
+  test::WriteFile("names.dat", test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt"));
+  return RunHere(rec);
+}
+
+const std::string kRule = "     " + std::string(73, '=');
+const std::string kBanner[] = {
+    kRule,
+    "",
+    std::string(20, ' ') + "  KORVA for Windows, Version 2.1-test    ",
+    "",
+    std::string(20, ' ') + "   A Program for Analyzing the Axial Capacity ",
+    std::string(20, ' ') + "   and Short-term Settlement of Driven Piles ",
+    std::string(20, ' ') + "             under Axial Loading. ",
+    "",
+    kRule,
+    "",
+    "",
+};
+
+TEST(Driver, EntryCodes) {
+  EXPECT_EQ(IKORVA(8, 11), 2);
+  EXPECT_EQ(IKORVA(9, 10), 1);
+  EXPECT_EQ(IKORVA(8, 10), 2);
+  EXPECT_EQ(IKORVA(-9, 11), 2);
+}
+
+TEST(Driver, ReportHeaderCharacterForCharacter) {
+  ScratchDir dir;
+  AnalysisRecord rec;
+  RunResult r = RunInput(InputText(), rec);
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::vector<std::string> lines = test::Lines(r.report);
+  std::vector<std::string> expected(std::begin(kBanner), std::end(kBanner));
+  expected.insert(expected.end(), {
+      "     Path to file locations      : ",
+      "     Name of input data file     : pile.datd",
+      "     Name of output file         : pile.rpto",
+      "     Name of plot output file    : pile.pltp",
+      "",
+      "     -------------------------------------------------------------------------",
+      "                          Time and Date of Analysis",
+      "     -------------------------------------------------------------------------",
+      "",
+      "               Date:  March 07, 2026     Time:  09:05:03",
+      "",
+      "",
+      "",
+      "1",
+      "          **********************",
+      "          * COMPUTATION RESULT *",
+      "          **********************",
+  });
+  EXPECT_EQ(lines, expected);
+  // The console shows the banner, then the progress line.
+  std::vector<std::string> console = test::Lines(r.console);
+  ASSERT_GE(console.size(), 14u);
+  EXPECT_TRUE(std::equal(std::begin(kBanner), std::end(kBanner), console.begin()));
+  EXPECT_EQ(console.back(), "         COMPUTATION IS PROCEEDING........");
+  EXPECT_EQ(rec.length_unit_label, "FT.");
+  EXPECT_EQ(rec.unit_weight_label, "LB/FT^3");
+  EXPECT_EQ(rec.segment_count, 100);
+}
+
+TEST(Driver, PathSplit) {
+  struct Case { const char* path; const char* drive; const char* dir; const char* base; const char* ext; };
+  const Case cases[] = {
+      {"C:\\jobs\\pile1.abcdd", "C:", "\\jobs\\", "pile1", ".abcd"},
+      {"/home/eng/jobs/pile1.dat  ", "", "/home/eng/jobs/", "pile1", ".dat"},
+      {"d:relative.in", "d:", "", "relative", ".in"},
+      {"C:/mixed\\dirs/p.x.y", "C:", "/mixed\\dirs/", "p.x", ".y"},
+      {"noext", "", "", "noext", ""},
+      {"", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    PathParts p = SplitPath(c.path);
+    EXPECT_EQ(p.drive, c.drive) << c.path;
+    EXPECT_EQ(p.directory, c.dir) << c.path;
+    EXPECT_EQ(p.base, c.base) << c.path;
+    EXPECT_EQ(p.extension, c.ext) << c.path;
+  }
+  AnalysisRecord rec;
+  rec.input_path = "C:\\jobs\\pile1.abcdd";
+  rec.report_path = "C:\\jobs\\pile1.abcdo";
+  rec.plot_path = "/tmp/out/pile1.plot";
+  std::ostringstream out;
+  WriteFileBlock(out, rec);
+  EXPECT_EQ(out.str(),
+            "     Path to file locations      : C:\\jobs\\\n"
+            "     Name of input data file     : pile1.abcdd\n"
+            "     Name of output file         : pile1.abcdo\n"
+            "     Name of plot output file    : pile1.plotp\n"
+            "\n");
+}
+
+TEST(Driver, DateBlockPadsWithZeros) {
+  std::tm t = FixedTime();
+  t.tm_mon = 11;
+  t.tm_mday = 31;
+  t.tm_hour = 23;
+  t.tm_min = 0;
+  t.tm_sec = 59;
+  std::ostringstream out;
+  WriteDateBlock(out, t);
+  EXPECT_EQ(test::Lines(out.str()).back(), "               Date:  December 31, 2026     Time:  23:00:59");
+}
+
+TEST(Driver, NamesDatOfFourLines) {
+  ScratchDir dir;
+  test::WriteFile("names.dat", "v\nl2\nl3\nword\n");
+  AnalysisRecord rec;
+  RunResult r = RunHere(rec);
+  EXPECT_EQ(r.status, kStatusFailed);
+  EXPECT_EQ(rec.input_path, "ucheck" + std::string(249, ' '));
+  EXPECT_EQ(rec.report_path, std::string(255, ' '));
+  EXPECT_EQ(rec.plot_path, std::string(255, ' '));
+  EXPECT_EQ(rec.cpt_path, std::string(255, ' '));
+  EXPECT_EQ(rec.control_item4, "word");
+  EXPECT_NE(r.console.find("NO REPORT FILE IS NAMED IN names.dat"), std::string::npos) << r.console;
+  EXPECT_FALSE(std::filesystem::exists("ucheck"));
+}
+
+TEST(Driver, RequiredSoilDepthIsStrictlyGreater) {
+  // 60 ft of 24 in. pipe: embedded length plus two diameters is 64 ft.
+  ScratchDir dir;
+  InputText input;
+  input.lines[8] = "64 0";
+  AnalysisRecord rec;
+  RunResult r = RunInput(input, rec);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_DOUBLE_EQ(rec.required_soil_depth, 64.0);
+  EXPECT_EQ(r.report.find("COMPUTATION DOES NOT PROCEED"), std::string::npos);
+
+  input.lines[8] = "63.99 0";
+  input.lines[13] = "63 2 0 50 0 0";  // last profile point above the required depth too
+  r = RunInput(input, rec);
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> console = test::Lines(r.console);
+  const std::vector<std::string> consoleTail = {
+      "", "", "",
+      "          COMPUTATION DOES NOT PROCEED BECAUSE NO SOIL INFORMATION",
+      "          WAS PROVIDED AT THE DEPTH      64.00 FT.",
+      "          PLEASE NOTE THAT SOIL SHOULD EXTEND AT LEAST THE ",
+      "           PILE LENGTH PLUS TWO PILE DIAMETERS"};
+  ASSERT_GE(console.size(), consoleTail.size());
+  EXPECT_EQ(std::vector<std::string>(console.end() - consoleTail.size(), console.end()), consoleTail);
+  std::vector<std::string> report = test::Lines(r.report);
+  const std::vector<std::string> reportTail = {
+      "", "",
+      "          COMPUTATION DOES NOT PROCEED BECAUSE THE DEEPEST SOIL PROFILE   63.99 FT.",
+      "          IS LESS THAN PILE EMBEDDED LENGTH PLUS TWO TIMES THE PILE DIAMETER      64.00 FT."};
+  EXPECT_EQ(std::vector<std::string>(report.end() - reportTail.size(), report.end()), reportTail);
+
+  // Only the last profile point too shallow: console warning, the run goes on.
+  input.lines[8] = "100 0";
+  r = RunInput(input, rec);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.console.find("NO SOIL INFORMATION"), std::string::npos);
+  EXPECT_NE(r.console.find("COMPUTATION IS PROCEEDING"), std::string::npos);
+}
+
+TEST(Driver, SiBatteredRequiredDepth) {
+  ScratchDir dir;
+  InputText input;
+  input.lines[3] = "2 5 3 0";
+  input.lines[4] = "0 0 610 590 200000000 20 2";
+  input.lines[5] = "0 0 10";
+  input.lines[8] = "30 0";
+  AnalysisRecord rec;
+  RunResult r = RunInput(input, rec);
+  EXPECT_EQ(r.status, 0) << r.console;
+  const double batter = 10.0 * static_cast<double>(3.1415927f) / 180.0;
+  EXPECT_DOUBLE_EQ(rec.required_soil_depth, 18.0 * std::cos(batter) + 2.0 * 610.0 / 1000.0);
+  EXPECT_EQ(rec.length_unit_label, "M. ");
+  EXPECT_EQ(rec.force_unit_label, "KN.");
+  EXPECT_EQ(rec.unit_weight_label, "KN/M^3 ");
+  EXPECT_EQ(rec.area_unit_label, "M2 ");
+}
+
+TEST(Driver, SegmentLimit) {
+  ScratchDir dir;
+  InputText input;
+  input.lines[6] = "0 0.2 1 0 4 0 0";
+  input.lines[8] = "100 0";  // 500 segments of 0.2 ft
+  AnalysisRecord rec;
+  RunResult r = RunInput(input, rec);
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(rec.segment_count, 500);
+
+  input.lines[8] = "100.2 0";  // 501
+  r = RunInput(input, rec);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> message = {
+      "", "",
+      " YOUR NUMBERS OF SEGMENT  501 IS LARGER THAN",
+      " DEFAULT VALUE 500. YOU MIGHT WANT TO CHANGE THE LENGTH OF ",
+      " SEGMENT OR CONSULT VARDEN, INC. FOR CHANGING THE DEFAULT VALUE"};
+  std::vector<std::string> console = test::Lines(r.console);
+  std::vector<std::string> report = test::Lines(r.report);
+  EXPECT_EQ(std::vector<std::string>(console.end() - message.size(), console.end()), message);
+  EXPECT_EQ(std::vector<std::string>(report.end() - message.size(), report.end()), message);
+}
+
+TEST(Driver, SkippedFieldsKeepThePreviousRun) {
+  ScratchDir dir;
+  InputText input;
+  input.lines[16] = "1 0.7";
+  AnalysisRecord rec;
+  ASSERT_EQ(RunInput(input, rec).status, 0);
+  EXPECT_EQ(rec.tension_reduction, 0.7);
+  EXPECT_EQ(rec.tension_loading, 1);
+  // A slash leaves tension_loading; the run's own default resets the factor.
+  input.lines[16] = "/";
+  input.lines[6] = "0,,1 0 4 0 0";  // empty length increment keeps 1.0
+  ASSERT_EQ(RunInput(input, rec).status, 0);
+  EXPECT_EQ(rec.tension_loading, 1);
+  EXPECT_EQ(rec.tension_reduction, 1.0);
+  EXPECT_EQ(rec.length_increment, 1.0);
+}
+
+TEST(Driver, FailuresStopWithStatus3) {
+  struct Case {
+    const char* name;
+    std::string names;     // names.dat ("" = none)
+    bool writeInput;
+    bool writeCpt;
+    std::string inputText;
+    std::string cptText;
+    const char* expected;  // in the console (and in the report when one is open)
+    bool reportOpen;
+  };
+  const std::string names = test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt");
+  InputText letters;
+  letters.lines[7] = "0 0 0 1 0 0 0 O 0";
+  InputText shortFile;
+  shortFile.lines.resize(18);
+  InputText zeroStep;
+  zeroStep.lines[6] = "0 0 1 0 4 0 0";
+  const Case cases[] = {
+      {"no names.dat", "", true, true, InputText().str(), "0 0\n",
+       "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED", false},
+      {"names.dat too short", "v\nl2\n", true, true, InputText().str(), "0 0\n",
+       "RECORD  : LINE 3", false},
+      {"missing input", names, false, true, "", "0 0\n",
+       "THE INPUT DATA FILE DOES NOT EXIST OR CANNOT BE OPENED", true},
+      {"missing cpt", names, true, false, InputText().str(), "",
+       "THE CPT DATA FILE DOES NOT EXIST OR CANNOT BE OPENED", true},
+      {"letters", names, true, true, letters.str(), "0 0\n",
+       "     FILE    : pile.dat\n     RECORD  : RECORD 8\n     LINE    : 8\n"
+       "     PROBLEM : AN INTEGER WAS EXPECTED BUT \"O\" WAS FOUND", true},
+      {"premature end", names, true, true, shortFile.str(), "0 0\n",
+       "     RECORD  : RECORD 14\n     PROBLEM : THE FILE ENDS AFTER LINE 18, BEFORE THIS RECORD", true},
+      {"empty cpt", names, true, true, InputText().str(), "",
+       "     FILE    : pile.cpt\n     RECORD  : RECORD 1\n", true},
+      {"cpt overflow", names, true, true, InputText().str(), "0 1001\n",
+       "THE NUMBER OF CPT POINTS IS 1001; AT MOST 1000 ARE ALLOWED", true},
+      {"zero increment", names, true, true, zeroStep.str(), "0 0\n",
+       "THE LENGTH INCREMENT MUST BE GREATER THAN 0", true},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    if (!c.names.empty()) test::WriteFile("names.dat", c.names);
+    if (c.writeInput) test::WriteFile("pile.dat", c.inputText);
+    if (c.writeCpt) test::WriteFile("pile.cpt", c.cptText);
+    AnalysisRecord rec;
+    RunResult r = RunHere(rec);
+    EXPECT_EQ(r.status, kStatusFailed) << c.name;
+    EXPECT_NE(r.console.find(" *** KORVA RUN STOPPED BY AN INPUT ERROR"), std::string::npos) << c.name;
+    EXPECT_NE(r.console.find(c.expected), std::string::npos) << c.name << "\n" << r.console;
+    if (c.reportOpen) {
+      EXPECT_NE(r.report.find(c.expected), std::string::npos) << c.name << "\n" << r.report;
+    }
+    // Missing files are reported, never created.
+    EXPECT_EQ(std::filesystem::exists("pile.dat"), c.writeInput) << c.name;
+    EXPECT_EQ(std::filesystem::exists("pile.cpt"), c.writeCpt) << c.name;
+  }
+}
+
+TEST(Driver, ConsoleFallbackIsNotUsedAtEndOfFile) {
+  // A names.dat of five lines: lines 6 to 8 keep what they held.
+  ScratchDir dir;
+  InputText input;
+  test::WriteFile("pile.dat", input.str());
+  test::WriteFile("pile.cpt", "0 0\n");
+  AnalysisRecord rec;
+  rec.report_path = "pile.rpt";
+  rec.plot_path = "pile.plt";
+  rec.cpt_path = "pile.cpt";
+  test::WriteFile("names.dat", "v\nl2\nl3\nw\npile.dat\n");
+  RunResult r = RunHere(rec, "should-not-be-read\n");
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(r.console.find("ENTER A FILE NAME"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korva
