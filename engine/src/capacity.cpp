@@ -19,9 +19,10 @@ double ToLength(const AnalysisRecord& r, double diameter) {
   return r.unit_system == 1 ? diameter / 12 : diameter / 1000;
 }
 
-// Area in in^2 or mm^2 to ft^2 or m^2.
-double ToArea(const AnalysisRecord& r, double area) {
-  return r.unit_system == 1 ? area / 144 : area / 1000000;
+// The pile's given cross-section area (in^2 in English units, m^2 in SI, as
+// the input echo stores it) in ft^2 or m^2.
+double GivenArea(const AnalysisRecord& r) {
+  return r.unit_system == 1 ? r.cross_section_area / 144 : r.cross_section_area;
 }
 
 bool ClosedEnd(const AnalysisRecord& r) {
@@ -154,9 +155,11 @@ double PileWeight(const AnalysisRecord& r, double z) {
   const double zw = r.water_table_depth < 1.0 ? 0.1f : r.water_table_depth;
   const double d = ToLength(r, r.outside_diameter);
   const double di = ToLength(r, r.enhanced_end_inside_diameter);
+  // The steel area of the end section, or the area given with area_option 1;
+  // with a given area the tapered and closed-ended piles displace water with
+  // their gross section below the water table.
   const bool given_area = r.area_option == 1;
-  const double area =
-      given_area ? ToArea(r, r.cross_section_area) : 0.7854f * (d * d - di * di);
+  const double area = given_area ? GivenArea(r) : 0.7854f * (d * d - di * di);
   const double above_ground = gamma * area * r.stickup_length;
 
   const bool gross_buoyancy =
@@ -177,7 +180,8 @@ void CapacitySummation(AnalysisRecord& r, int method) {
   const double di = ToLength(r, r.enhanced_end_inside_diameter);
   const bool given_tip = r.tip_area > 1e-4f;
 
-  // Areas: annulus and gross (tapered piles narrow towards the tip).
+  // Areas: annulus and gross. The tapered types (4 step-taper, 5 uniform
+  // taper, 7 tapered monotube) take the diameter at the tip.
   double annulus = 0.7854f * (r.outside_diameter * r.outside_diameter -
                               r.enhanced_end_inside_diameter * r.enhanced_end_inside_diameter);
   annulus = english ? annulus / 144 : annulus / 1000000;

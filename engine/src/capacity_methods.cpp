@@ -20,7 +20,7 @@ int InternalMethodNumber(int input_number) {
   }
 }
 
-bool MethodImplemented(int method) { return method == kApi; }
+bool MethodImplemented(int method) { return method == kApi || method == kGeneral; }
 
 // ----------------------------------------------------------------------------
 // Hooks of the methods that are not built yet. Each leaves its slot at zero
@@ -47,7 +47,6 @@ void NgiSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kNgi); }
 void IcpSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kIcp); }
 void FugroSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFugro); }
 void UwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUwa); }
-void GeneralMethodSetup(AnalysisRecord& r) { ClearSideFriction(r, kGeneral); }
 
 // ----------------------------------------------------------------------------
 
@@ -57,8 +56,10 @@ void SegmentBearing(AnalysisRecord& r, int method, int i) {
     case kApi:
       ApiSegmentBearing(r, method, i);
       break;
+    case kGeneral:
+      break;  // the user's values, set by GeneralMethodSetup
     default:
-      // FHWA, USACE, the CPT methods and GENERAL: not built yet.
+      // FHWA, USACE and the CPT methods: not built yet.
       r.segment_bearing[method][i] = {0, 0};
       break;
   }

@@ -15,12 +15,15 @@ double TableLookup(const double* xs, const double* ys, std::size_t n, double x) 
   return ys[n - 1];
 }
 
+// API RP-2A (2010) table of Nq against the pile-soil friction angle.
 double ApiBearingFactor(double delta_deg) {
   static const double delta[] = {15, 20, 25, 30, 35};
   static const double nq[] = {8, 12, 20, 40, 50};
   return TableLookup(delta, nq, delta_deg);
 }
 
+// N'q of the FHWA driven-pile method (Nordlund's bearing capacity chart)
+// at 2.5 degree steps.
 double FhwaBearingFactor(double phi_deg) {
   static const double phi[] = {15,  17.5f, 20,  22.5f, 25,  27.5f, 30,
                                32.5f, 35,  37.5f, 40,  42.5f, 45};
@@ -29,6 +32,8 @@ double FhwaBearingFactor(double phi_deg) {
   return TableLookup(phi, nq, phi_deg);
 }
 
+// USACE bearing capacity factor Nq for driven piles against the friction
+// angle.
 double UsaceBearingFactor(double phi_deg) {
   static const double phi[] = {0, 5, 10, 15, 20, 30, 32, 36, 38, 39, 40, 45, 50};
   static const double nq[] = {1.0f, 1.6f, 2.7f, 4.4f, 7.4f, 23,    30,
@@ -42,6 +47,10 @@ double UsaceEarthPressureCoeff(double k, bool api_selected, int tension_loading)
 }
 
 namespace {
+
+// Friction angle from the standard penetration test: three curves of angle
+// against blow count at overburdens of 0, 20 and 40 psi, checked against a
+// table of angle against blow count that shades from shallow to deep sand.
 
 // Friction angle against blow count for an overburden of 0 psi.
 double CurveP0(double n) {

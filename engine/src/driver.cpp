@@ -85,11 +85,9 @@ void PromptForPath(Console& console, const char* what, std::string& path) {
   path = answer;
 }
 
-// Steps 2 to 4: names.dat, with the console fallback for a read error.
-void ReadControlFile(AnalysisRecord& rec, Console& console) {
-  std::ifstream file("names.dat");
-  if (!file.is_open())
-    throw InputError("names.dat", "", 0, "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED");
+}  // namespace
+
+void ReadControlFile(AnalysisRecord& rec, std::istream& file, Console& console) {
   TextReader reader(file, "names.dat");
   reader.SetRecord("LINE 1 (VERSION)");
   reader.ReadFixedRequired(rec.version_text, kVersionWidth);
@@ -118,7 +116,6 @@ void ReadControlFile(AnalysisRecord& rec, Console& console) {
       readError = true;
     }
     if (readError) {
-      file.close();
       PromptForPath(console, "INPUT", rec.input_path);
       PromptForPath(console, "OUTPUT", rec.report_path);
       PromptForPath(console, "GRAPHIC DATA", rec.plot_path);
@@ -126,6 +123,8 @@ void ReadControlFile(AnalysisRecord& rec, Console& console) {
     }
   }
 }
+
+namespace {
 
 void WriteSegmentMessage(std::ostream& out, double count) {
   const long long shown = count > 99999.0 ? 99999 : static_cast<long long>(count);
@@ -145,11 +144,25 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   rec.tension_reduction = 1.0f;
 
   // 2-4. Control file.
-  ReadControlFile(rec, console);
+  {
+    std::ifstream names("names.dat");
+    if (!names.is_open())
+      throw InputError("names.dat", "", 0, "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED");
+    ReadControlFile(rec, names, console);
+  }
 
   // 5-6. Banner on the console, then on the report.
   WriteBanner(console.out, rec.version_text);
   console.out.flush();
+  // The report and plot files are rewritten from their start: never let
+  // them be the input or CPT data file, which would be lost.
+  for (const std::string* output : {&rec.report_path, &rec.plot_path}) {
+    const std::string path = fmt::TrimRight(*output);
+    for (const std::string* source : {&rec.input_path, &rec.cpt_path}) {
+      if (!path.empty() && path == fmt::TrimRight(*source))
+        throw InputError(path, "", 0, "THE SAME FILE IS NAMED FOR INPUT AND FOR OUTPUT IN names.dat");
+    }
+  }
   OpenForWriting(files.report, fmt::TrimRight(rec.report_path), "REPORT");
   WriteBanner(files.report, rec.version_text);
 
@@ -247,7 +260,7 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
     rec.run_status = kStatusStopped;
     return rec.run_status;
   }
-  rec.segment_count = static_cast<std::int32_t>(segments);
+  rec.segment_count = segments > 0.0 ? static_cast<std::int32_t>(segments) : 0;
   AdjustThinLayers(rec);
 
   // 16.

@@ -24,6 +24,11 @@ struct Console {
 // on a file or input error). Never throws for bad input.
 std::int32_t RunAnalysis(AnalysisRecord& rec, Console& console);
 
+// Reads the control file (names.dat) lines 1 to 8. End of file on lines 5
+// to 8 keeps the fields; a read error there asks for the input, report and
+// plot file names on the console instead.
+void ReadControlFile(AnalysisRecord& rec, std::istream& names, Console& console);
+
 // Report header pieces (also written to the console where the run says so).
 void WriteBanner(std::ostream& out, const std::string& versionText);
 void WriteFileBlock(std::ostream& out, const AnalysisRecord& rec);

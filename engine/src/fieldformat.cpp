@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace korva::fmt {
 namespace {
@@ -37,14 +36,26 @@ bool IncrementDigits(std::string& digits) {
   return true;
 }
 
-// Exact enough decimal digits of |value| in fixed notation with `extra`
-// more decimals than needed: a double that is not exactly a tie at decimal
-// d + 1 differs from one by far more than 10^-(d + 25) of its magnitude.
+// Largest number of decimals printed; wider requests are clamped.
+constexpr int kMaxDecimals = 60;
+// Guard digits: a double that is not exactly a tie at decimal d + 1 differs
+// from one by far more than 10^-(d + 25) of its magnitude, so rounding the
+// guarded digits by hand rounds the exact binary value.
+constexpr int kGuard = 25;
+
+// Digits of |value| in fixed notation with `decimals` decimals (at most
+// 309 + 1 + kMaxDecimals + kGuard characters).
 std::string FixedDigits(double magnitude, int decimals) {
-  int n = std::snprintf(nullptr, 0, "%.*f", decimals, magnitude);
-  std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, magnitude);
-  return std::string(buffer.data(), static_cast<std::size_t>(n));
+  char buffer[512];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// Digits of |value| in scientific notation d.ddd...e+xx.
+std::string ScientificDigits(double magnitude, int decimals) {
+  char buffer[128];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*e", decimals, magnitude);
+  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -68,10 +79,10 @@ std::string I(long long value, int width) {
 
 std::string F(double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   if (!std::isfinite(value)) return NonFinite(value, width);
   const bool negative = std::signbit(value);
-  const int guard = 25;
-  std::string text = FixedDigits(std::fabs(value), decimals + guard);
+  std::string text = FixedDigits(std::fabs(value), decimals + kGuard);
   const std::size_t point = text.find('.');
   std::string whole = text.substr(0, point);
   std::string fraction = text.substr(point + 1);
@@ -96,6 +107,7 @@ std::string F(double value, int width, int decimals) {
 
 std::string E(double value, int width, int decimals, char letter) {
   if (decimals < 1) decimals = 1;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   if (!std::isfinite(value)) return NonFinite(value, width);
   const bool negative = std::signbit(value) && value != 0.0;
   const double magnitude = std::fabs(value);
@@ -104,12 +116,8 @@ std::string E(double value, int width, int decimals, char letter) {
   if (magnitude == 0.0) {
     digits.assign(decimals, '0');
   } else {
-    // Scientific digits d.ddd...e+xx with guard digits, then round by hand.
-    const int guard = 25;
-    int n = std::snprintf(nullptr, 0, "%.*e", decimals + guard, magnitude);
-    std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.*e", decimals + guard, magnitude);
-    std::string text(buffer.data(), static_cast<std::size_t>(n));
+    // Scientific digits with guard digits, then round by hand.
+    std::string text = ScientificDigits(magnitude, decimals + kGuard);
     const std::size_t e = text.find('e');
     std::string all = text.substr(0, 1) + text.substr(2, e - 2);
     exponent = std::atoi(text.c_str() + e + 1) + 1;

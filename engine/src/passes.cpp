@@ -57,11 +57,14 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
     if (pass == 1) WritePlotHeader(r, PlotTableCount(r, TablePrintable), plot);
     r.current_method = kGeneral;
     GeneralMethodSetup(r);
-    if (r.tension_loading == 1) Summation(r, kGeneral);
+    if (r.tension_loading == 1) {
+      Summation(r, kGeneral);  // the pile's weight takes the place of the tip
+    } else {
+      FinishNodeCapacity(r, kGeneral);
+    }
 
     if (pass == 1) {
-      // The GENERAL tables have their own layout; they print here once the
-      // method is built (TablePrintable).
+      PrintIfSelected(r, 5, report, plot);
       for (int method = kFhwa; method <= kLambda; ++method) ComputeMethod(r, method);
       for (int input_number = 1; input_number <= 3; ++input_number) {
         PrintIfSelected(r, input_number, report, plot);

@@ -98,11 +98,12 @@ void BuildSegmentProperties(AnalysisRecord& a) {
     z += h;
 
     // The profile interval holding the segment: the first whose lower
-    // boundary lies below the segment top.  A closed interval is never
-    // chosen, since its lower boundary equals its upper one.
+    // boundary lies below the segment top.  Closed intervals are passed
+    // over; below a profile that starts at the ground surface the rule never
+    // meets one anyway.
     int w = 0;
     for (int k = 1; k < n; ++k) {
-      if (depth[k + 1] > a.segment_top[i] + kDepthTolerance) {
+      if (depth[k + 1] > a.segment_top[i] + kDepthTolerance && depth[k + 1] > depth[k]) {
         w = k;
         break;
       }

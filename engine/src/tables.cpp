@@ -111,8 +111,68 @@ void WritePlotHeader(const AnalysisRecord& r, int table_count, std::ostream& plo
   fmt::Put(plot, fmt::Line().list(table_count).list(rows).list(r.unit_system).list(r.load_transfer_method));
 }
 
+static void WritePlotRow(const AnalysisRecord& r, int method, int j, double depth, std::ostream& plot) {
+  fmt::Put(plot, fmt::Line().x(2).f(depth, 7, 2).x(2).f(r.reported_side_resistance[method][j], 8, 1)
+                     .x(2).f(r.end_bearing[method][j], 8, 1).x(2)
+                     .f(r.ultimate_capacity[method][j], 9, 1).x(2)
+                     .f(r.limited_unit_friction[method][j], 9, 3));
+}
+
+// The depth column of node j: vertical depth, or the elevation.
+static double DepthColumn(const AnalysisRecord& r, int j) {
+  const double depth = NodeDepth(r, j);
+  return r.elevation_output == 1 ? r.ground_elevation - depth : depth;
+}
+
+// The GENERAL method's table has fixed headings.
+static void PrintGeneralTable(const AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
+  constexpr int kGeneralMethod = 9;
+  for (int i = 0; i < 3; ++i) fmt::Put(report, "");
+  fmt::Put(report, fmt::Line().x(29).rep('*', 18));
+  fmt::Put(report, fmt::Line().x(29).a("* GENERAL METHOD *"));
+  fmt::Put(report, fmt::Line().x(29).rep('*', 18));
+  fmt::Put(report, "");
+  const bool battered = Battered(r);
+  const bool tension = r.tension_loading == 1;
+  const std::string& length = r.length_unit_label;
+  const std::string& force = r.force_unit_label;
+  if (battered) {
+    fmt::Put(report, fmt::Line().x(10).a(tension
+        ? "PILE LENGTH      DEPTH         SKIN          SELF      ULTIMATE"
+        : "PILE LENGTH      DEPTH         SKIN          END       ULTIMATE"));
+    fmt::Put(report, fmt::Line().x(10).a(tension
+        ? "BELOW GND.    BELOW GND.    FRICTION        WEIGHT     CAPACITY"
+        : "BELOW GND.    BELOW GND.    FRICTION        BEARING    CAPACITY"));
+    fmt::Put(report, fmt::Line().x(14).a(length).x(10).a(length).x(10).a(force).x(11).a(force)
+                         .x(10).a(force));
+  } else {
+    fmt::Put(report, fmt::Line().x(10).a(tension
+        ? "   PILE          SKIN          SELF      ULTIMATE"
+        : "   PILE          SKIN          END       ULTIMATE"));
+    fmt::Put(report, fmt::Line().x(10).a(tension
+        ? "PENETRATION   FRICTION        WEIGHT     CAPACITY"
+        : "PENETRATION   FRICTION       BEARING     CAPACITY"));
+    fmt::Put(report, fmt::Line().x(14).a(length).x(10).a(force).x(11).a(force).x(10).a(force));
+  }
+  for (int j : PrintedNodes(r.node_count, r.printing_increment)) {
+    const double depth = DepthColumn(r, j);
+    fmt::Line row;
+    row.x(11);
+    if (battered) row.f((j - 1) * r.length_increment, 7, 2).x(6);
+    row.f(depth, 7, 2).x(6).f(r.reported_side_resistance[kGeneralMethod][j], 8, 1).x(6)
+        .f(r.end_bearing[kGeneralMethod][j], 8, 1).x(4)
+        .f(r.ultimate_capacity[kGeneralMethod][j], 9, 1);
+    fmt::Put(report, row);
+    WritePlotRow(r, kGeneralMethod, j, depth, plot);
+  }
+}
+
 void PrintCapacityTable(const AnalysisRecord& r, int method, std::ostream& report,
                         std::ostream& plot) {
+  if (method == kGeneral) {
+    PrintGeneralTable(r, report, plot);
+    return;
+  }
   const std::string title = MethodTitle(method);
   for (int i = 0; i < 4; ++i) fmt::Put(report, "");
   fmt::Put(report, fmt::Line().x(28).rep('*', static_cast<int>(title.size())));
@@ -137,8 +197,7 @@ void PrintCapacityTable(const AnalysisRecord& r, int method, std::ostream& repor
   const int nodes = r.node_count;
   for (int j : PrintedNodes(nodes, r.printing_increment)) {
     const double length = (j - 1) * r.length_increment;
-    double depth = NodeDepth(r, j);
-    if (r.elevation_output == 1) depth = r.ground_elevation - depth;
+    const double depth = DepthColumn(r, j);
     const double skin = r.reported_side_resistance[method][j];
     const double bearing = r.end_bearing[method][j];
     const double ultimate = r.ultimate_capacity[method][j];
@@ -158,8 +217,7 @@ void PrintCapacityTable(const AnalysisRecord& r, int method, std::ostream& repor
     }
     fmt::Put(report, row);
 
-    fmt::Put(plot, fmt::Line().x(2).f(depth, 7, 2).x(2).f(skin, 8, 1).x(2).f(bearing, 8, 1).x(2)
-                       .f(ultimate, 9, 1).x(2).f(r.limited_unit_friction[method][j], 9, 3));
+    WritePlotRow(r, method, j, depth, plot);
   }
 }
 

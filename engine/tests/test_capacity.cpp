@@ -111,6 +111,20 @@ TEST(ApiSegmentBearing, SiltAndClayRules) {
   EXPECT_EQ(r->segment_bearing_factor[5], 40);
   EXPECT_NEAR(r->segment_bearing[kApi][5][1], 40 * r->vertical_stress[5][1], 1e-12);
 
+  // Sand with Nq entered as 0 and phi 35: Nq 40 and, deep enough, the
+  // default limit of 200 ksf (9600 kPa in SI).
+  Soil sand;
+  sand.nq = 0;
+  sand.phi = 35;
+  sand.unit_weight = 500;  // stresses well past the limit
+  for (int units : {1, 2}) {
+    auto d = MakeColumn(sand, 20, 10, units);
+    ApiSegmentBearing(*d, kApi, 20);
+    EXPECT_EQ(d->segment_bearing_factor[20], 40);
+    EXPECT_EQ(d->segment_bearing[kApi][20][1], units == 1 ? 200 : 9600);
+    EXPECT_NEAR(d->segment_bearing[kApi][1][0], 0, 1e-12);  // no stress at the ground
+  }
+
   Soil clay;
   clay.type = 2;
   clay.su = 2.0;
@@ -221,6 +235,17 @@ TEST(PileWeight, TimberBelowWaterGetsLighterAndSteelAddsStickup) {
   EXPECT_NEAR(per_foot, (timber - water) * area, 1e-12);
   EXPECT_LT(per_foot, 0);
 
+  // A closed-ended pipe with a given area (in^2) displaces water with its
+  // gross section below the water table.
+  auto closed = MakeColumn(Soil{}, 20, 10);
+  closed->tip_closure = 1;
+  closed->area_option = 1;
+  closed->cross_section_area = 50;
+  closed->water_table_depth = 4;
+  const double steel_kcf = 0.49f, water_kcf = 0.0624f, quarter_pi = 0.7854f;
+  EXPECT_NEAR(PileWeight(*closed, 9),
+              steel_kcf * 50.0 / 144 * 9 - water_kcf * quarter_pi * 4 * 5, 1e-12);
+
   // A shallow water table counts from 0.1; the stickup adds its own weight.
   auto s = MakeColumn(Soil{}, 20, 10, 2);
   s->water_table_depth = 0.5;
@@ -254,6 +279,47 @@ TEST(FinishNodeCapacity, LrfdBearingFactorIsInterpolatedAndApplied) {
   EXPECT_NEAR(r->end_bearing[kApi][11], 0.75 * r->tip_force[kApi][11], 1e-9);
   EXPECT_NEAR(r->ultimate_capacity[kApi][11],
               r->reported_side_resistance[kApi][11] + 0.75 * r->tip_force[kApi][11], 1e-9);
+}
+
+TEST(GeneralMethod, UserValuesAreSummedWithTheirArea) {
+  // Uniform 400 psf friction and 30000 psf bearing, LRFD factor 0.5 on
+  // friction: the first segment's node takes no factor.
+  auto r = MakeColumn(Soil{}, 20, 10);
+  for (int i = 1; i <= 20; ++i) {
+    r->segment_unit_skin_friction[i] = 400;
+    r->segment_unit_end_bearing[i] = 30000;
+    r->segment_lrfd_friction_factor[i] = 0.5;
+  }
+  const double quarter_pi = 0.78539753f;
+  const double step = 0.4 * kPi * 2.0;  // f pi D' h, kips per node
+  struct Case {
+    int plug_option;
+    double tip_area, area;
+  } cases[] = {
+      {0, 0, quarter_pi * 4},
+      {1, 0, quarter_pi * 4},
+      {2, 0, quarter_pi * (24.0 * 24 - 23.0 * 23) / 144},
+      {2, 1.5, 1.5},
+  };
+  for (const auto& c : cases) {
+    r->plug_option = c.plug_option;
+    r->tip_area = c.tip_area;
+    GeneralMethodSetup(*r);
+    EXPECT_NEAR(r->tip_force[kGeneral][11], 30 * c.area, 1e-9) << c.plug_option;
+    EXPECT_NEAR(r->tip_force[kGeneral][1], 30 * c.area, 1e-9) << c.plug_option;
+  }
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][2], step, 1e-9);
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][11], step + 9 * 0.5 * step, 1e-9);
+
+  // English values scale with the tension reduction, SI values do not.
+  r->tension_reduction = 0.8;
+  GeneralMethodSetup(*r);
+  EXPECT_NEAR(r->reported_side_resistance[kGeneral][2], 0.8 * step, 1e-9);
+  auto si = MakeColumn(Soil{}, 20, 10, 2);
+  si->tension_reduction = 0.8;
+  for (int i = 1; i <= 20; ++i) si->segment_unit_skin_friction[i] = 20;  // kPa
+  GeneralMethodSetup(*si);
+  EXPECT_NEAR(si->reported_side_resistance[kGeneral][2], 20 * kPi * 0.6, 1e-9);
 }
 
 TEST(NodeGrid, SegmentAtDepthTakesTheSegmentAboveABoundary) {

@@ -1,8 +1,11 @@
 #include "driver.h"
+#include "fieldformat.h"
 #include "korva_api.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <sstream>
@@ -90,15 +93,17 @@ TEST(Driver, ReportHeaderCharacterForCharacter) {
       "     -------------------------------------------------------------------------",
       "",
       "               Date:  March 07, 2026     Time:  09:05:03",
-      "",
-      "",
-      "",
-      "1",
-      "          **********************",
-      "          * COMPUTATION RESULT *",
-      "          **********************",
   });
-  EXPECT_EQ(lines, expected);
+  ASSERT_GT(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+  // The input echo follows, then the result banner.
+  const std::vector<std::string> result = {"", "", "", "1", "          **********************",
+                                           "          * COMPUTATION RESULT *",
+                                           "          **********************"};
+  const auto echo = std::find(lines.begin(), lines.end(), "          * INPUT INFORMATION *");
+  const auto banner = std::search(lines.begin(), lines.end(), result.begin(), result.end());
+  EXPECT_EQ(echo - lines.begin(), static_cast<long>(expected.size()) + 5);
+  EXPECT_TRUE(echo < banner && banner != lines.end());
   // The console shows the banner, then the progress line.
   std::vector<std::string> console = test::Lines(r.console);
   ASSERT_GE(console.size(), 14u);
@@ -288,6 +293,10 @@ TEST(Driver, FailuresStopWithStatus3) {
        "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED", false},
       {"names.dat too short", "v\nl2\n", true, true, InputText().str(), "0 0\n",
        "RECORD  : LINE 3", false},
+      {"report over input", test::NamesDat("pile.dat", "pile.dat", "pile.plt", "pile.cpt"), true, true,
+       InputText().str(), "0 0\n", "THE SAME FILE IS NAMED FOR INPUT AND FOR OUTPUT IN names.dat", false},
+      {"plot over cpt", test::NamesDat("pile.dat", "pile.rpt", "pile.cpt", "pile.cpt"), true, true,
+       InputText().str(), "0 0\n", "THE SAME FILE IS NAMED FOR INPUT AND FOR OUTPUT IN names.dat", false},
       {"missing input", names, false, true, "", "0 0\n",
        "THE INPUT DATA FILE DOES NOT EXIST OR CANNOT BE OPENED", true},
       {"missing cpt", names, true, false, InputText().str(), "",
@@ -317,10 +326,46 @@ TEST(Driver, FailuresStopWithStatus3) {
     if (c.reportOpen) {
       EXPECT_NE(r.report.find(c.expected), std::string::npos) << c.name << "\n" << r.report;
     }
-    // Missing files are reported, never created.
+    // Missing files are reported, never created; inputs are never overwritten.
+    if (c.writeInput) {
+      EXPECT_EQ(test::ReadFile("pile.dat"), c.inputText) << c.name;
+    }
     EXPECT_EQ(std::filesystem::exists("pile.dat"), c.writeInput) << c.name;
     EXPECT_EQ(std::filesystem::exists("pile.cpt"), c.writeCpt) << c.name;
   }
+}
+
+// Serves `text`, then fails like a device error.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("device error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(Driver, ConsoleFallbackOnReadError) {
+  FailingBuffer buffer("v\nl2\nl3\nw\nin.dat\n");
+  std::istream names(&buffer);
+  std::ostringstream out;
+  std::istringstream in("typed.dat\ntyped.rpt\ntyped.plt\n");
+  Console console{out, in, FixedTime};
+  AnalysisRecord rec;
+  rec.cpt_path = "kept.cpt";
+  ReadControlFile(rec, names, console);
+  EXPECT_EQ(fmt::TrimRight(rec.input_path), "typed.dat");
+  EXPECT_EQ(fmt::TrimRight(rec.report_path), "typed.rpt");
+  EXPECT_EQ(fmt::TrimRight(rec.plot_path), "typed.plt");
+  EXPECT_EQ(rec.cpt_path, "kept.cpt");
+  const std::string prompt = "\n\n       ENTER A FILE NAME FOR YOUR INPUT FILE.\n ENTER >\n"
+                             "\n\n       ENTER A FILE NAME FOR YOUR OUTPUT FILE.\n ENTER >\n"
+                             "\n\n       ENTER A FILE NAME FOR YOUR GRAPHIC DATA FILE.\n ENTER >\n";
+  EXPECT_EQ(out.str(), prompt);
 }
 
 TEST(Driver, ConsoleFallbackIsNotUsedAtEndOfFile) {

@@ -77,6 +77,19 @@ TEST(SoilProfile, ThinIntervalsAreClosedOrWidened) {
   EXPECT_DOUBLE_EQ(rec->segment_friction_angle[11], 31 + (0 - 31) / 10.0 * 0.5);
 }
 
+TEST(SoilProfile, ClosedIntervalAtTheTopOfAProfileBelowGround) {
+  // The profile starts at 5 ft and its first interval closes: segments
+  // above it take the next open interval, never the closed one.
+  auto rec = Profile(1, 1.0, 10, {{5, 2, 1, 100, 0}, {5.3, 1, 1, 110, 30}, {15, 1, 1, 110, 30}});
+  Build(*rec);
+  EXPECT_DOUBLE_EQ(rec->adjusted_layer_depth[2], 5);
+  for (int i = 1; i <= rec->segment_count; ++i) {
+    EXPECT_EQ(rec->segment_soil_type[i], 1) << i;
+    EXPECT_TRUE(std::isfinite(rec->vertical_stress[i][1])) << i;
+    EXPECT_DOUBLE_EQ(rec->segment_effective_unit_weight[i], 110) << i;
+  }
+}
+
 TEST(SoilProfile, GeometryFollowsTheBatter) {
   auto rec = Profile(2, 0.5, 10, {{0, 1, 1, 18, 30}, {20, 1, 1, 18, 30}});
   rec->batter_angle = 0.3;  // radians, as left by the echo

@@ -96,6 +96,21 @@ TEST(CapacityTable, VerticalClosedPipeInCompressionPrintsShortRows) {
                              fmt::F(r->limited_unit_friction[kApi][11], 9, 3));
 }
 
+TEST(CapacityTable, PrintsTheLrfdFactoredEndBearing) {
+  auto r = MakeColumn(Soil{}, 30, 20);
+  r->tip_closure = 1;
+  r->printing_increment = 10;
+  r->lrfd_bearing_factor[1] = 0.5;
+  r->lrfd_bearing_factor[2] = 0.5;
+  Printed out = PrintApi(*r);
+  const double tip = r->tip_force[kApi][21];
+  const double side = r->reported_side_resistance[kApi][21];
+  EXPECT_NEAR(r->end_bearing[kApi][21], 0.5 * tip, 1e-9);
+  const std::string& row = out.report[kFirstRow + 2];
+  EXPECT_EQ(row.substr(47, 8), fmt::F(0.5 * tip, 8, 1));
+  EXPECT_EQ(row.substr(62), fmt::F(side + 0.5 * tip, 9, 1));
+}
+
 TEST(CapacityTable, OpenPipeWithComputedPlugPrintsLongRows) {
   auto r = MakeColumn(Soil{}, 70, 60);
   r->printing_increment = 10;
@@ -162,6 +177,34 @@ TEST(CapacityTable, ElevationsReplaceTheDepthColumn) {
   EXPECT_EQ(out.plot[2].substr(0, 9), "    85.50");
 }
 
+TEST(GeneralTable, FixedHeadingsAndRows) {
+  auto r = MakeColumn(Soil{}, 30, 20);
+  r->printing_increment = 10;
+  for (int i = 1; i <= 30; ++i) {
+    r->segment_unit_skin_friction[i] = 500;  // psf
+    r->segment_unit_end_bearing[i] = 40000;
+  }
+  GeneralMethodSetup(*r);
+  FinishNodeCapacity(*r, kGeneral);
+  std::ostringstream report, plot;
+  PrintCapacityTable(*r, kGeneral, report, plot);
+  std::vector<std::string> lines = Lines(report.str());
+  ASSERT_EQ(lines.size(), 10u + 3);
+  EXPECT_EQ(lines[3], std::string(29, ' ') + std::string(18, '*'));
+  EXPECT_EQ(lines[4], std::string(29, ' ') + "* GENERAL METHOD *");
+  EXPECT_EQ(lines[7], std::string(10, ' ') + "   PILE          SKIN          END       ULTIMATE");
+  EXPECT_EQ(lines[8], std::string(10, ' ') + "PENETRATION   FRICTION       BEARING     CAPACITY");
+  EXPECT_EQ(lines[9], std::string(14, ' ') + "FT." + std::string(10, ' ') + "KIP" +
+                          std::string(11, ' ') + "KIP" + std::string(10, ' ') + "KIP");
+  // Node 11: 0.5 ksf on a 2 ft pile over 10 ft, 40 ksf on the gross tip.
+  const double side = 10 * 0.5 * 3.14159f * 2.0;
+  const double tip = 40 * 0.78539753f * 4;
+  EXPECT_EQ(lines[11], std::string(11, ' ') + "  10.00" + std::string(6, ' ') + fmt::F(side, 8, 1) +
+                           std::string(6, ' ') + fmt::F(tip, 8, 1) + std::string(4, ' ') +
+                           fmt::F(side + tip, 9, 1));
+  EXPECT_EQ(Lines(plot.str()).size(), 3u);
+}
+
 TEST(PlotFile, HeaderCountsTheSelectedTables) {
   auto r = MakeColumn(Soil{}, 30, 20);
   r->printing_increment = 5;
@@ -171,8 +214,8 @@ TEST(PlotFile, HeaderCountsTheSelectedTables) {
   r->method_flags[5] = 1;  // GENERAL
   r->method_flags[7] = 1;  // ICP: no CPT data, not counted
   EXPECT_EQ(PlotTableCount(*r), 3);
-  // Only the tables that are written: API is the one built here.
-  EXPECT_EQ(PlotTableCount(*r, TablePrintable), 1);
+  // Only the tables that are written: FHWA is not built yet.
+  EXPECT_EQ(PlotTableCount(*r, TablePrintable), 2);
   r->cpt_methods_active = 1;
   EXPECT_EQ(PlotTableCount(*r), 4);
 

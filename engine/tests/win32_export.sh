@@ -29,4 +29,9 @@ if grep -q 'IKORVA@' <<<"$names"; then
   echo "FAIL: decorated IKORVA export present" >&2
   exit 1
 fi
+# The DLL must stand alone: no MinGW runtime DLLs beside the system ones.
+if grep -iE 'DLL Name: *(libstdc|libgcc|libwinpthread)' "$work/exports.txt"; then
+  echo "FAIL: KORVA.dll depends on a MinGW runtime DLL" >&2
+  exit 1
+fi
 echo "OK: KORVA.dll exports IKORVA"

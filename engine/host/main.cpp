@@ -1,0 +1,205 @@
+// korva: runs one KORVA analysis from the command line.
+//
+//   korva INPUT [--cpt FILE] [--out DIR]
+//
+// Writes names.dat into a fresh working directory of its own (so that runs
+// never share a control file), loads the KORVA library at run time, calls
+// IKORVA(9, 11) and reports the status and the paths of the report and plot
+// data files. The report and plot files are named after the input file:
+// DIR/<name>.korvo and DIR/<name>.korvp. Without --cpt an empty CPT profile
+// is supplied. Exit status: 0 when the run went through, 1 when it stopped
+// at an input check, 3 when it failed on a file or input error, 4 when the
+// host itself could not run it.
+#include "korva_api.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kHostError = 4;
+constexpr std::size_t kMaxPath = 255;  // names.dat takes 255 characters a path
+const char* const kVersion = "1.0";
+
+int Usage(const char* message) {
+  if (message) std::cerr << "korva: " << message << "\n";
+  std::cerr << "usage: korva INPUT [--cpt FILE] [--out DIR]\n"
+               "  INPUT       the input data file of the pile\n"
+               "  --cpt FILE  the CPT data file (default: an empty CPT profile)\n"
+               "  --out DIR   where the report and plot data file go (default: .)\n";
+  return kHostError;
+}
+
+// The library: $KORVA_LIBRARY, else KORVA.so beside this program.
+std::string LibraryPath() {
+  if (const char* env = std::getenv("KORVA_LIBRARY"); env && *env) return env;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "KORVA.so";
+  return (self.parent_path() / "KORVA.so").string();
+}
+
+const char* StatusWords(int status) {
+  switch (status) {
+    case 0: return "the run went through";
+    case 1: return "the run stopped at an input check (see the report)";
+    case 2: return "the library refused the call (wrong first argument)";
+    case 3: return "the run failed on a file or input error (see the messages above)";
+    default: return "unknown status";
+  }
+}
+
+bool UsablePath(const std::string& path, const char* what) {
+  if (path.size() > kMaxPath) {
+    std::cerr << "korva: the " << what << " path is longer than " << kMaxPath << " characters: " << path << "\n";
+    return false;
+  }
+  if (path.find_first_of("\r\n") != std::string::npos) {
+    std::cerr << "korva: the " << what << " path holds a line break\n";
+    return false;
+  }
+  if (!path.empty() && path.back() == ' ') {
+    std::cerr << "korva: the " << what << " path ends in a blank, which the engine drops: " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+// A fresh, private working directory, removed when the run is over.
+class WorkDir {
+ public:
+  WorkDir() {
+    std::string pattern = (fs::temp_directory_path() / "korva-run-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) path_ = buffer.data();
+  }
+  ~WorkDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, cpt, out = ".";
+  for (int k = 1; k < argc; ++k) {
+    std::string arg = argv[k];
+    if (arg == "-h" || arg == "--help") {
+      Usage(nullptr);
+      return 0;
+    }
+    if (arg == "--cpt" || arg == "--out") {
+      if (k + 1 >= argc) return Usage(("missing value after " + arg).c_str());
+      (arg == "--cpt" ? cpt : out) = argv[++k];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage(("unknown option " + arg).c_str());
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      return Usage("more than one input file given");
+    }
+  }
+  if (input.empty()) return Usage("no input file given");
+
+  std::error_code ec;
+  if (!fs::is_regular_file(input, ec)) {
+    std::cerr << "korva: input file not found: " << input << "\n";
+    return kHostError;
+  }
+  if (!cpt.empty() && !fs::is_regular_file(cpt, ec)) {
+    std::cerr << "korva: CPT data file not found: " << cpt << "\n";
+    return kHostError;
+  }
+  fs::create_directories(out, ec);
+  if (!fs::is_directory(out, ec)) {
+    std::cerr << "korva: cannot create the output directory " << out << "\n";
+    return kHostError;
+  }
+
+  WorkDir work;
+  if (work.path().empty()) {
+    std::cerr << "korva: cannot create a working directory\n";
+    return kHostError;
+  }
+  const std::string stem = fs::path(input).stem().string();
+  const std::string inputPath = fs::absolute(input).lexically_normal().string();
+  const fs::path outDir = fs::absolute(out).lexically_normal();
+  const std::string reportPath = (outDir / (stem + ".korvo")).string();
+  const std::string plotPath = (outDir / (stem + ".korvp")).string();
+  std::string cptPath;
+  if (cpt.empty()) {
+    cptPath = (work.path() / (stem + ".korvc")).string();
+    std::ofstream empty(cptPath);
+    empty << "0 0\n";
+    if (!empty) {
+      std::cerr << "korva: cannot write " << cptPath << "\n";
+      return kHostError;
+    }
+  } else {
+    cptPath = fs::absolute(cpt).lexically_normal().string();
+  }
+  if (!UsablePath(inputPath, "input") || !UsablePath(reportPath, "report") ||
+      !UsablePath(plotPath, "plot data") || !UsablePath(cptPath, "CPT data"))
+    return kHostError;
+
+  {
+    std::ofstream names(work.path() / "names.dat");
+    names << kVersion << "\n"
+          << "korva command-line host\n"
+          << stem << "\n"
+          << "korva\n"
+          << inputPath << "\n"
+          << reportPath << "\n"
+          << plotPath << "\n"
+          << cptPath << "\n";
+    if (!names) {
+      std::cerr << "korva: cannot write names.dat\n";
+      return kHostError;
+    }
+  }
+
+  const std::string library = LibraryPath();
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::cerr << "korva: cannot load " << library << ": " << dlerror() << "\n";
+    return kHostError;
+  }
+  auto ikorva = reinterpret_cast<IkorvaFunction>(dlsym(handle, "IKORVA"));
+  if (!ikorva) {
+    std::cerr << "korva: " << library << " does not export IKORVA\n";
+    dlclose(handle);
+    return kHostError;
+  }
+
+  const fs::path previous = fs::current_path();
+  fs::current_path(work.path());
+  std::cout.flush();
+  const int status = ikorva(9, 11);
+  std::cout.flush();
+  fs::current_path(previous);
+  dlclose(handle);
+
+  std::cout << "\nkorva: status " << status << ": " << StatusWords(status) << "\n";
+  if (fs::exists(reportPath)) std::cout << "korva: report:    " << reportPath << "\n";
+  if (fs::exists(plotPath)) std::cout << "korva: plot data: " << plotPath << "\n";
+  if (status == 0) return 0;
+  return status == 1 ? 1 : 3;
+}

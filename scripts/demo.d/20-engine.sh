@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the KORVA engine through the korva host on the example piles and
+# shows the head of each report.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+korva="$BUILD/engine/korva"
+
+for input in "$root"/examples/piles/*.dat; do
+  name="$(basename "$input" .dat)"
+  args=("$input" --out "$OUT/piles/$name")
+  if [ -f "${input%.dat}.cpt" ]; then
+    args+=(--cpt "${input%.dat}.cpt")
+  fi
+  echo "-- $name"
+  "$korva" "${args[@]}"
+  echo "-- head of $OUT/piles/$name/$name.korvo"
+  head -n 40 "$OUT/piles/$name/$name.korvo"
+done
