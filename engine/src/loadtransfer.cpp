@@ -272,12 +272,6 @@ bool CopyLoadTransferInputs(AnalysisRecord& r) {
   r.lt_node_count = 0;
   r.lt_tip_force = 0;
   if (m == 0) return false;
-  // The user-specified method is summed by the passes only under tension;
-  // its tip values are needed here in compression as well.
-  if (m == kGeneral && r.tension_loading != 1) {
-    CapacitySummation(r, m);
-    FinishNodeCapacity(r, m);
-  }
   const int nodes = std::clamp(r.node_count, 0, kMaxCapacityNodes);
   r.lt_node_count = nodes;
   for (int j = 1; j <= nodes; ++j) {
