@@ -101,9 +101,6 @@ void NodeSideResistance(AnalysisRecord& r, int method, bool api_default_limit) {
   auto& limit = r.friction_limit[method];
   auto& limited = r.limited_unit_friction[method];
   auto& force = r.segment_side_force[method];
-  auto& plain = r.cumulative_side_resistance[method];
-  auto& factored = r.factored_side_resistance[method];
-  auto& reported = r.reported_side_resistance[method];
   const double d = ToLength(r, r.outside_diameter);
   const double h = r.length_increment;
 
@@ -126,12 +123,24 @@ void NodeSideResistance(AnalysisRecord& r, int method, bool api_default_limit) {
   }
 
   force[1] = 0;
-  plain[1] = 0;
-  factored[1] = 0;
   for (int j = 2; j <= nodes; ++j) {
     double a = (friction[j - 1] + friction[j]) * h * 0.5f * kPi * d;
     double b = (limit[j - 1] + limit[j]) * h * 0.5f * kPi * d;
     force[j] = a - b > kTolerance ? b : a;
+  }
+  SideResistanceSums(r, method);
+}
+
+void SideResistanceSums(AnalysisRecord& r, int method) {
+  const int nodes = r.node_count;
+  const int last_segment = std::max(r.segment_count, 1);
+  const auto& force = r.segment_side_force[method];
+  auto& plain = r.cumulative_side_resistance[method];
+  auto& factored = r.factored_side_resistance[method];
+  auto& reported = r.reported_side_resistance[method];
+  plain[1] = 0;
+  factored[1] = 0;
+  for (int j = 2; j <= nodes; ++j) {
     plain[j] = plain[j - 1] + force[j];
     factored[j] = factored[j - 1] + force[j] * r.segment_lrfd_friction_factor[std::min(j, last_segment)];
   }

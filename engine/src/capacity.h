@@ -63,6 +63,13 @@ double MeanOverWindow(const AnalysisRecord& r, const SegmentPairTable& pairs, do
 // side resistance. Leaves the factored sum in cumulative_side_resistance.
 void NodeSideResistance(AnalysisRecord& r, int method, bool api_default_limit);
 
+// The running sums from the increment forces segment_side_force[method][2 ..
+// node_count]: plain, factored (LRFD factor on friction of segment j) and
+// reported side resistance; leaves the factored sum in
+// cumulative_side_resistance. NodeSideResistance ends with it; a method that
+// builds its increments itself calls it directly.
+void SideResistanceSums(AnalysisRecord& r, int method);
+
 // Tip resistance at every node for one method (see the file comment):
 // tip_force, tip_state (1 plugged, closed end or tension; 2 controlled by the
 // soil plug), plug_friction_available, mobilised_plug_friction, plug_length

@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "capacity.h"
+#include "fhwa_usace_lambda.h"
 
 namespace korva {
 
@@ -20,7 +21,10 @@ int InternalMethodNumber(int input_number) {
   }
 }
 
-bool MethodImplemented(int method) { return method == kApi || method == kGeneral; }
+bool MethodImplemented(int method) {
+  return method == kFhwa || method == kUsace || method == kLambda || method == kApi ||
+         method == kGeneral;
+}
 
 // ----------------------------------------------------------------------------
 // Hooks of the methods that are not built yet. Each leaves its slot at zero
@@ -40,9 +44,6 @@ void ClearSideFriction(AnalysisRecord& r, int method) {
 
 }  // namespace
 
-void FhwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFhwa); }
-void UsaceSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUsace); }
-void LambdaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kLambda); }
 void NgiSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kNgi); }
 void IcpSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kIcp); }
 void FugroSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kFugro); }
@@ -52,6 +53,12 @@ void UwaSideFriction(AnalysisRecord& r) { ClearSideFriction(r, kUwa); }
 
 void SegmentBearing(AnalysisRecord& r, int method, int i) {
   switch (method) {
+    case kFhwa:
+      FhwaSegmentBearing(r, i);
+      break;
+    case kUsace:
+      UsaceSegmentBearing(r, i);
+      break;
     case kLambda:
     case kApi:
       ApiSegmentBearing(r, method, i);
@@ -59,7 +66,7 @@ void SegmentBearing(AnalysisRecord& r, int method, int i) {
     case kGeneral:
       break;  // the user's values, set by GeneralMethodSetup
     default:
-      // FHWA, USACE and the CPT methods: not built yet.
+      // The CPT methods: not built yet.
       r.segment_bearing[method][i] = {0, 0};
       break;
   }

@@ -49,6 +49,16 @@ void ComputeMethod(AnalysisRecord& r, int method) {
 
 void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
   r.record9_value2 = 0;
+  // Every run starts from empty method slots. The summation at the start of
+  // the first pass works on the FHWA, USACE and Revised Lambda values held so
+  // far, and the FHWA sand rule reads the tip state it leaves: values left
+  // by an earlier run in the same loaded engine must not reach this one.
+  for (int m = 1; m <= kMethodCount; ++m) {
+    r.segment_friction[m] = {};
+    r.plug_friction[m] = {};
+    r.segment_bearing[m] = {};
+    r.tip_state[m] = {};
+  }
   r.node_count = NodeCount(r);
   for (int pass = 1; pass <= 2; ++pass) {
     r.capacity_pass = pass;

@@ -322,6 +322,14 @@ struct AnalysisRecord {
   PerMethod<NodeTable> ultimate_capacity{};        // reported side + end_bearing
   IntTable<kMethodCount> method_computed{};        // 1 once the method's nodes are final
 
+  // ==================================== FHWA, USACE and Revised Lambda
+  // (fhwa_usace_lambda.h.) USACE end bearing: the critical depth found by
+  // the stress rule (usace_critical_depth_method 1; 0 = none found), and the
+  // stress captured at the critical depth during one tip summation.
+  double usace_bearing_critical_depth = 0.0;  // ft / m
+  double usace_critical_stress = 0.0;         // ksf / kPa
+  std::int32_t usace_critical_stress_captured = 0;
+
   // ================================== load transfer and load settlement
   // (Curves: loadtransfer.h; solver and report: settlement.h.) Filled by the
   // load-transfer stage at the end of the second capacity pass. English

@@ -214,8 +214,8 @@ TEST(PlotFile, HeaderCountsTheSelectedTables) {
   r->method_flags[5] = 1;  // GENERAL
   r->method_flags[7] = 1;  // ICP: no CPT data, not counted
   EXPECT_EQ(PlotTableCount(*r), 3);
-  // Only the tables that are written: FHWA is not built yet.
-  EXPECT_EQ(PlotTableCount(*r, TablePrintable), 2);
+  // Only the tables that are written: FHWA, API and GENERAL are built.
+  EXPECT_EQ(PlotTableCount(*r, TablePrintable), 3);
   r->cpt_methods_active = 1;
   EXPECT_EQ(PlotTableCount(*r), 4);
 

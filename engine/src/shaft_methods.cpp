@@ -1,0 +1,200 @@
+#include "shaft_methods.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "charts.h"
+#include "fhwa_charts.h"
+
+namespace korva {
+namespace {
+
+// Constants with a decimal fraction that enter arithmetic are single
+// precision widened to double (0.75f, 47.88f, ...); thresholds that are only
+// compared against are kept exact so that a value of exactly 0.4 or 0.8
+// falls on the side the rule names.
+constexpr double kRadPerDeg = 3.14159f / 180.0;
+
+// Bracketing index and weight of x in an ascending table (weight of the upper
+// point, 0..1), end values held outside. With logScale the weight is taken
+// in log10(x).
+void bracket(const double* xs, int n, double x, bool logScale, int& lo, double& w) {
+  if (x <= xs[0]) {
+    lo = 0;
+    w = 0.0;
+    return;
+  }
+  if (x >= xs[n - 1]) {
+    lo = n - 2;
+    w = 1.0;
+    return;
+  }
+  int i = 1;
+  while (x > xs[i]) ++i;
+  lo = i - 1;
+  if (logScale)
+    w = (std::log10(x) - std::log10(xs[lo])) / (std::log10(xs[i]) - std::log10(xs[lo]));
+  else
+    w = (x - xs[lo]) / (xs[i] - xs[lo]);
+}
+
+double mix(double a, double b, double w) { return a + (b - a) * w; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- USACE ---
+
+double usaceDelta(int pileType, double phi) {
+  switch (pileType) {
+    case 1:
+    case 4:
+    case 5:
+    case 7:
+      return 0.75f * phi;
+    case 2:
+      return 0.9f * phi;
+    case 3:
+      return 0.95f * phi;
+    case 6:
+      return 0.875f * phi;  // mean of phi and 0.75 phi
+    default:
+      return phi - 5;
+  }
+}
+
+double usaceSandFriction(double k, double stress, double deltaDeg, double batterRad) {
+  const double c = std::cos(batterRad), s = std::sin(batterRad);
+  return stress * std::tan(deltaDeg * kRadPerDeg) * (k * c * c + s * s);
+}
+
+double usaceClayAlpha(double su, int unitSystem) {
+  if (unitSystem == 1) {
+    if (su <= 0.5) return 1.0;
+    if (su <= 1.5) return 1 - 0.5f * (su - 0.5f);
+    return 0.5f;
+  }
+  if (su <= 24) return 1.0;
+  if (su <= 72) return 1 - 0.5f * (su - 24) / 48;
+  return 0.5f;
+}
+
+double usaceAlphaPsi(double psi) {
+  if (psi <= 0.35) return 1.0;
+  if (psi <= 0.8) return 1 - 0.5f * (psi - 0.35f) / 0.45f;
+  return 0.5f;
+}
+
+double usaceLengthFactor(double slenderness) {
+  if (slenderness <= 50) return 1.0;
+  if (slenderness >= 120) return 0.7f;
+  return 1 - 0.3f * (slenderness - 50) / 70;
+}
+
+double usaceLongPileAlpha(double su, double stress, double slenderness) {
+  const double psi = su / std::max(stress, 1e-10);
+  return usaceAlphaPsi(psi) * usaceLengthFactor(slenderness);
+}
+
+// ---------------------------------------------------------- Revised Lambda ---
+
+double lambdaFlexibility(int unitSystem, double d, double length, double um, double e, double area) {
+  // pi D L^2 f / (A E Delta) with the slip movement Delta = 0.1 in.
+  // (2.54 mm); the leading constants carry the unit conversions.
+  if (e <= 0 || area <= 0) return 0.0;
+  if (unitSystem == 1) return 3141.59f * d * length * length * um / (0.1f * e * area);
+  return 3141590.12f * d * length * length * um / (2.54f * e * area);
+}
+
+double lambdaCoefficient(double mu, double ratio) {
+  if (mu <= 0) return 0.0;
+  double lambda = ratio >= 0.4 ? 0.232f - 0.032f * std::log(mu) : 0.178f - 0.016f * std::log(mu);
+  return std::max(lambda, double(0.14f));
+}
+
+// ----------------------------------------------------------------- FHWA ---
+
+namespace fc = fhwa_charts;
+
+double fhwaAdhesion(int chartCase, double suKsf, double penetrationRatio) {
+  const int c = std::clamp(chartCase, 1, fc::kAdhesionCaseCount) - 1;
+  const double small = TableLookup(fc::kAdhesionSu, fc::kAdhesionSmall[c], fc::kAdhesionSuCount, suKsf);
+  const double large = TableLookup(fc::kAdhesionSu, fc::kAdhesionLarge[c], fc::kAdhesionSuCount, suKsf);
+  const double r0 = fc::kAdhesionSmallRatio[c], r1 = fc::kAdhesionLargeRatio[c];
+  if (penetrationRatio <= r0) return small;
+  if (penetrationRatio >= r1) return large;
+  return mix(small, large, (penetrationRatio - r0) / (r1 - r0));
+}
+
+int fhwaAdhesionCase(bool aboveIsSand, double aboveSuKsf) {
+  if (aboveIsSand) return 1;
+  if (aboveSuKsf >= 0.8) return 3;
+  return 2;
+}
+
+double fhwaDeltaRatio(int pileType, double volume) {
+  const int row = (pileType >= 1 && pileType <= fc::kPileTypeCount) ? pileType - 1 : 0;
+  int lo;
+  double w;
+  bracket(fc::kDeltaRatioVolume, fc::kDeltaRatioVolumeCount, volume, true, lo, w);
+  return mix(fc::kDeltaRatio[row][lo], fc::kDeltaRatio[row][lo + 1], w);
+}
+
+double fhwaCorrectionFactor(double phi, double deltaRatio) {
+  int r, p;
+  double wr, wp;
+  bracket(fc::kCfRatio, fc::kCfRatioCount, deltaRatio, false, r, wr);
+  bracket(fc::kCfPhi, fc::kCfPhiCount, phi, false, p, wp);
+  const double lo = mix(fc::kCf[r][p], fc::kCf[r][p + 1], wp);
+  const double hi = mix(fc::kCf[r + 1][p], fc::kCf[r + 1][p + 1], wp);
+  return mix(lo, hi, wr);
+}
+
+namespace {
+// One phi chart: linear in omega between rows, then between the V columns.
+// The V columns are read in log10(V): the published K_delta tables vary
+// linearly in log V between 0.1, 1 and 10 ft^3/ft, and reading them linearly
+// in V would miss the printed intermediate values by up to 10 %.
+double kDeltaChart(int chart, double omega, double volume) {
+  int o, v;
+  double wo, wv;
+  bracket(fc::kKDeltaOmega, fc::kKDeltaOmegaCount, omega, false, o, wo);
+  bracket(fc::kKDeltaVolume, fc::kKDeltaVolumeCount, volume, true, v, wv);
+  const auto& lo = fc::kKDelta[chart][o];
+  const auto& hi = fc::kKDelta[chart][o + 1];
+  return mix(mix(lo[v], lo[v + 1], wv), mix(hi[v], hi[v + 1], wv), wo);
+}
+}  // namespace
+
+double fhwaKDelta(double phi, double omega, double volume) {
+  int c;
+  double w;
+  bracket(fc::kKDeltaPhi, fc::kKDeltaPhiCount, phi, false, c, w);
+  return mix(kDeltaChart(c, omega, volume), kDeltaChart(c + 1, omega, volume), w);
+}
+
+double fhwaNordlundFriction(double kDelta, double cf, double stress, double deltaDeg, double omegaDeg) {
+  return kDelta * cf * stress * std::sin((deltaDeg + omegaDeg) * kRadPerDeg) /
+         std::cos(omegaDeg * kRadPerDeg);
+}
+
+double fhwaAlphaT(double slenderness, double phi) {
+  int s, p;
+  double ws, wp;
+  bracket(fc::kAlphaTSlenderness, fc::kAlphaTSlendernessCount, slenderness, false, s, ws);
+  bracket(fc::kAlphaTPhi, fc::kAlphaTPhiCount, phi, false, p, wp);
+  const double lo = mix(fc::kAlphaT[s][p], fc::kAlphaT[s][p + 1], wp);
+  const double hi = mix(fc::kAlphaT[s + 1][p], fc::kAlphaT[s + 1][p + 1], wp);
+  return mix(lo, hi, ws);
+}
+
+double fhwaLimitQl(double phi) { return TableLookup(fc::kLimitQlPhi, fc::kLimitQl, fc::kLimitQlCount, phi); }
+
+double fhwaSandBearing(int unitSystem, double phi, double slenderness, double stress, double maxUnitBearing) {
+  const double nq = fhwaAlphaT(slenderness, phi) * FhwaBearingFactor(phi);
+  const double ql = unitSystem == 1 ? 2 * fhwaLimitQl(phi) : 2 * fhwaLimitQl(phi) * 47.88f;
+  const double qlim = std::min(maxUnitBearing, ql);
+  const double cap = unitSystem == 1 ? double(3.1328f) : 150.0;
+  return std::min(nq * std::min(stress, cap), qlim);
+}
+
+}  // namespace korva
