@@ -109,5 +109,26 @@ TEST(LoadSettlementExamples, EveryInputConvergesWithAMonotoneCurve) {
   EXPECT_GE(inputs, 7);
 }
 
+// Stickup, user tip movements, multipliers and printed t-z curves together.
+TEST(LoadSettlementExamples, StickupPileWithTheLoadTransferOptions) {
+  ExampleRun run = RunInput(ExamplesDir() / "pipe_stickup_load_transfer.dat");
+  ASSERT_EQ(run.status, 0);
+  const AnalysisRecord& r = *run.rec;
+  EXPECT_EQ(r.settlement_row_count, 8);
+  EXPECT_DOUBLE_EQ(r.settlement_tip_movement[8], 3.0);
+  // Tip curve: 0.2 D = 3.6 in. times 1.2; Q times 0.9.
+  EXPECT_NEAR(r.tip_curve.movement[10], 0.2f * 18 * 1.2, 1e-6);
+  EXPECT_NEAR(r.tip_curve.load[10], 0.9 * r.lt_tip_force * 1000, 1e-6);
+  // 61 nodes, so 61 elements over the 65 ft and 62 solution curves, the
+  // first at the head and above ground with no transfer.
+  ASSERT_EQ(r.tz_curve_count, 62);
+  EXPECT_EQ(r.tz_curves[1].transfer[10], 0);
+  // The plot data file lists the 9 curves below ground of the 12 in the report.
+  EXPECT_NE(run.report.find("     NUMBER OF LOAD-TRANSFER (t-z) CURVES =   12\n"), std::string::npos);
+  EXPECT_NE(run.plot.find("\n 9\n"), std::string::npos);
+  EXPECT_NE(run.report.find("     CURVE NOT PRINTED SINCE DEPTH OUTSIDE SOIL RANGE\n"), std::string::npos);
+  EXPECT_NE(run.plot.find("\n 2\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korva
