@@ -196,6 +196,24 @@ TEST(LoadSettlement, NoTransferAboveTheZeroFrictionLength) {
   EXPECT_EQ(r->solver_unconverged_elements, 0);
 }
 
+TEST(LoadSettlement, TaperNarrowsThePerimeterDownThePile) {
+  auto r = Pile(1.0, 100, 1e15);
+  r->taper_angle = 2;  // degrees
+  UserMovements(*r, {0.5});
+  std::ostringstream report, plot;
+  LoadSettlementSolver(*r, false, report, plot);
+  TzCurve c;
+  ApiSandCurve(1000.0 / 144, 0, 24, c);
+  const double h = 120.0 / 11;
+  double expected = r->settlement_tip_load[1];
+  for (int e = 1; e <= 11; ++e) {
+    const double mid = (11 - e + 0.5) * h;
+    const double d = 24 - 2 * mid * std::tan(2 * 0.01745f);
+    expected += 3.1416f * d * h * CurveTransfer(c, 0.5);
+  }
+  EXPECT_NEAR(r->settlement_top_load[1], expected, 1e-6 * expected);
+}
+
 TEST(LoadSettlement, AxialStiffnessFromTheAreaOptions) {
   auto r = Pile(1.0, 100, 1000);
   EXPECT_DOUBLE_EQ(AxialStiffness(*r, 10), 50000);
