@@ -272,6 +272,8 @@ bool CopyLoadTransferInputs(AnalysisRecord& r) {
   r.lt_node_count = 0;
   r.lt_tip_force = 0;
   if (m == 0) return false;
+  // The curves rest on the nominal (unfactored) values: the limited unit
+  // friction of the nodes and, below, the tip force without its LRFD factor.
   const int nodes = std::clamp(r.node_count, 0, kMaxCapacityNodes);
   r.lt_node_count = nodes;
   for (int j = 1; j <= nodes; ++j) {
