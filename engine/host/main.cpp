@@ -15,11 +15,13 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,34 @@ class WorkDir {
  private:
   fs::path path_;
 };
+
+// After a run that went through: the top load and top movement columns of
+// the report's LOAD VERSUS SETTLEMENT table.
+void PrintSettlementSummary(const std::string& reportPath) {
+  std::ifstream report(reportPath);
+  std::string line;
+  while (std::getline(report, line) && line.find("LOAD VERSUS SETTLEMENT CURVE") == std::string::npos) {
+  }
+  if (!report) return;
+  // Underline, blank line, headings, unit labels, then one row per tip movement.
+  std::string units;
+  for (int k = 0; k < 4 && std::getline(report, line); ++k) units = line;
+  std::istringstream labels(units);
+  std::string force, movement;
+  labels >> force >> movement;
+  std::vector<std::string> rows;
+  while (std::getline(report, line)) {
+    std::istringstream fields(line);
+    std::string load, top, tipLoad, tipMovement;
+    if (!(fields >> load >> top >> tipLoad >> tipMovement)) break;
+    rows.push_back("korva:   " + std::string(12 - std::min<std::size_t>(load.size(), 12), ' ') + load +
+                   std::string(16 - std::min<std::size_t>(top.size(), 16), ' ') + top);
+  }
+  if (rows.empty()) return;
+  std::cout << "korva: load versus settlement, top load (" << force << ") and top movement (" << movement
+            << "):\n";
+  for (const auto& row : rows) std::cout << row << "\n";
+}
 
 }  // namespace
 
@@ -200,6 +230,9 @@ int main(int argc, char** argv) {
   std::cout << "\nkorva: status " << status << ": " << StatusWords(status) << "\n";
   if (fs::exists(reportPath)) std::cout << "korva: report:    " << reportPath << "\n";
   if (fs::exists(plotPath)) std::cout << "korva: plot data: " << plotPath << "\n";
-  if (status == 0) return 0;
+  if (status == 0) {
+    PrintSettlementSummary(reportPath);
+    return 0;
+  }
   return status == 1 ? 1 : 3;
 }

@@ -2,6 +2,7 @@
 
 #include "capacity.h"
 #include "capacity_methods.h"
+#include "settlement.h"
 #include "soilprofile.h"
 #include "tables.h"
 
@@ -91,7 +92,7 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
           PrintIfSelected(r, input_number, report, plot);
         }
       }
-      // The load-transfer and load-settlement stage follows here.
+      LoadTransferStage(r, report, plot);
     }
   }
 }

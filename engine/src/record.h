@@ -69,6 +69,25 @@ using NodeTable = RealTable<kMaxCapacityNodes>;
 using NodeIntTable = IntTable<kMaxCapacityNodes>;
 template <typename T> using PerMethod = std::array<T, kMethodCount + 1>;
 
+// A load-transfer (t-z) curve: unit transfer t against pile movement z.
+constexpr int kTzPoints = 10;
+constexpr int kMaxTzCurves = kMaxCapacityNodes + 4;
+struct TzCurve {
+  double depth = 0.0;  // along the pile from the head: in. (English) / m
+  std::int32_t point_count = 0;
+  std::array<double, kTzPoints + 1> movement{};  // in. / m, points 1 .. point_count
+  std::array<double, kTzPoints + 1> transfer{};  // psi / kPa
+  std::int32_t kind = 0;         // 1 sand, 2 clay, 3 mixed
+  double friction_angle = 0.0;   // degrees
+  double peak_transfer = 0.0;    // t_max, psi / kPa
+};
+
+// The tip (q-w) curve: tip load against tip movement, 10 points.
+struct TipCurve {
+  std::array<double, kTzPoints + 1> movement{};  // in. / m
+  std::array<double, kTzPoints + 1> load{};      // pounds / kN
+};
+
 struct AnalysisRecord {
   // ---------------------------------------------------------------- control file
   // Text fields keep their fixed width, padded with blanks (trim before use).
@@ -317,6 +336,39 @@ struct AnalysisRecord {
   // plasticity-index message of the shared clay rule) while the capacity
   // passes run; null otherwise, and the message is then dropped.
   std::ostream* method_report = nullptr;
+
+  // ================================== load transfer and load settlement
+  // (Curves: loadtransfer.h; solver and report: settlement.h.) Filled by the
+  // load-transfer stage at the end of the second capacity pass. English
+  // values inside this block are pounds and inches, SI kN and m, except
+  // where a field says otherwise.
+  std::int32_t lt_method = 0;  // internal number of the method that drives the curves
+  std::int32_t lt_node_count = 0;
+  NodeTable lt_node_depth{};     // vertical depth of node j below ground, ft / m
+  NodeTable lt_unit_friction{};  // limited unit side friction at node j, ksf / kPa
+  double lt_tip_force = 0.0;     // end-bearing force at the tip, unfactored, kips / kN
+
+  // t-z curves in depth order: the listing of the report, then rebuilt by
+  // the solver with one curve per pile node.
+  std::int32_t tz_curve_count = 0;
+  std::array<TzCurve, kMaxTzCurves + 1> tz_curves{};
+  TipCurve tip_curve{};  // q-w curve: pounds / kN against in. / m
+
+  // Load-settlement result rows (top load, top movement, tip load, tip
+  // movement), one per tip movement.
+  std::int32_t settlement_row_count = 0;
+  RealTable<kMaxTipMovements> settlement_top_load{};
+  RealTable<kMaxTipMovements> settlement_top_movement{};
+  RealTable<kMaxTipMovements> settlement_tip_load{};
+  RealTable<kMaxTipMovements> settlement_tip_movement{};
+  // Elements of the last solved tip movement, counted from the tip (1).
+  std::int32_t element_count = 0;
+  NodeTable element_top_load{};
+  NodeTable element_top_movement{};
+  // Solver statistics of the last run: the most iterations any element
+  // needed, and the elements that stopped at the iteration bound.
+  std::int32_t solver_max_iterations = 0;
+  std::int32_t solver_unconverged_elements = 0;
 };
 
 // The one static record IKORVA runs on.

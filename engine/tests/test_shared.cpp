@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -56,6 +58,28 @@ TEST(Host, RunsAnExamplePile) {
   EXPECT_FALSE(std::filesystem::exists("names.dat"));  // the control file lives in its own directory
   const std::string log = korva::test::ReadFile("host.log");
   EXPECT_NE(log.find("korva: status 0: the run went through"), std::string::npos) << log;
+}
+
+TEST(Host, PrintsTheLoadSettlementSummary) {
+  ScratchDir dir;
+  ASSERT_EQ(RunHost(kExamples + "/pipe_sand_clay.dat --out out"), 0);
+  const std::string log = korva::test::ReadFile("host.log");
+  const std::string report = korva::test::ReadFile("out/pipe_sand_clay.korvo");
+  const auto title = log.find("korva: load versus settlement, top load (KIP) and top movement (IN.):\n");
+  ASSERT_NE(title, std::string::npos) << log;
+  // One summary line per row of the report's table, with its first two columns.
+  std::istringstream table(report.substr(report.find("LOAD VERSUS SETTLEMENT CURVE")));
+  std::string line;
+  for (int k = 0; k < 5; ++k) std::getline(table, line);
+  int rows = 0;
+  while (std::getline(table, line) && line.size() == 65) {
+    std::istringstream fields(line);
+    std::string load, movement;
+    fields >> load >> movement;
+    EXPECT_NE(log.find(load + "      " + movement + "\n", title), std::string::npos) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 13);
 }
 
 TEST(Host, ReportsFailures) {
