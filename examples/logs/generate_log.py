@@ -125,22 +125,53 @@ class Generator:
             # The server names the key in most logoffs. A logoff without the
             # key comes from a session that ends right after its own logon (a
             # client that gives up at once); the viewer attributes it to that
-            # logon through the client detail. Now and then even the detail is
-            # missing.
+            # logon through the client detail.
             r = rng.random()
             if r < 0.96:
-                tail = "%d,%s,%s" % (cid, c.detail, key)
+                form = "keyed"
             else:
                 end = min(start + rng.randint(1, 20), 86399)
-                tail = "%d,%s" % (cid, c.detail) if r < 0.995 else "%d" % cid
-            events.append((end, 3, "%s,Client logoff/disconnect,%s,%s" %
-                           (self.stamp(day, end), c.address, tail)))
+                form = "no key"
+            events.append((end, 3, (c.address, cid, c.detail, key, form)))
         for hour in range(0, 24, 1):
             second = hour * 3600 + 17
             events.append((second, 4, "%s,Key check,0.0.0.0,0,%s,%s" %
                            (self.stamp(day, second), self.server, rng.choice(self.keys))))
         events.sort(key=lambda e: (e[0], e[1]))
-        lines = [e[2] for e in events]
+        return self.render_logoffs(day, events)
+
+    def render_logoffs(self, day, events):
+        """Writes the logoff lines the way the server does.
+
+        A logoff that falls in a second where another client connected
+        without logging on reads as the end of that refused connection, so
+        the server's own logoff comes a second later. A logoff without the
+        key names it after all when another client logged on in between.
+        """
+        rng = self.rng
+        connects = {e[0] for e in events if e[1] == 1}
+        logons = {e[0] for e in events if e[1] == 2}
+        moved = []
+        for e in events:
+            if e[1] == 3:
+                second = e[0]
+                while second in connects and second not in logons and second < 86399:
+                    second += 1
+                e = (second, e[1], e[2])
+            moved.append(e)
+        moved.sort(key=lambda e: (e[0], e[1]))
+        lines = []
+        last_logon_detail = None
+        for second, order, text in moved:
+            if order == 2:
+                last_logon_detail = text.split(",")[5]
+            if order == 3:
+                address, cid, detail, key, form = text
+                if form != "keyed" and detail != last_logon_detail:
+                    form = "keyed"
+                tail = "%d,%s,%s" % (cid, detail, key) if form == "keyed" else "%d,%s" % (cid, detail)
+                text = "%s,Client logoff/disconnect,%s,%s" % (self.stamp(day, second), address, tail)
+            lines.append(text)
         if self.malformed_rate > 0:
             for i in range(len(lines)):
                 if rng.random() < self.malformed_rate:
