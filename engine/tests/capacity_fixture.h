@@ -19,6 +19,16 @@ struct Soil {
   double remolded = 0;
 };
 
+// A clay of undrained shear strength `su` and remolded strength `remolded`
+// (ksf or kPa); the other values as in Soil.
+inline Soil Clay(double su, double remolded = 0) {
+  Soil clay;
+  clay.type = 2;
+  clay.su = su;
+  clay.remolded = remolded;
+  return clay;
+}
+
 // English units unless unit_system is set afterwards; h = 1 ft; a vertical
 // 24 in. (600 mm) open-ended pipe pile, `segments` segments and an embedded length of `length`.
 inline std::unique_ptr<AnalysisRecord> MakeColumn(const Soil& soil, int segments, double length,

@@ -2,66 +2,17 @@
 // checks one of them against a hand calculation.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "record.h"
+#include "test_support.h"
 
 namespace korva {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct RunOutput {
-  int status = -1;
-  std::string report, plot;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-RunOutput RunExample(const std::string& name) {
-  const fs::path examples =
-      fs::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "piles";
-  const fs::path dir = fs::temp_directory_path() / ("korva_example_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy_file(examples / (name + ".dat"), dir / "pile.in");
-  std::ofstream(dir / "cpt.dat") << "0 0\n";
-  std::ofstream(dir / "names.dat") << "TEST\n\n\nX\npile.in\npile.out\npile.plt\ncpt.dat\n";
-
-  const fs::path home = fs::current_path();
-  fs::current_path(dir);
-  auto rec = std::make_unique<AnalysisRecord>();
-  std::ostringstream console_out;
-  std::istringstream console_in;
-  Console console{console_out, console_in, [] { return std::tm{}; }};
-  RunOutput out;
-  out.status = RunAnalysis(*rec, console);
-  fs::current_path(home);
-  out.report = Slurp(dir / "pile.out");
-  out.plot = Slurp(dir / "pile.plt");
-  fs::remove_all(dir);
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
+using test::ExampleRun;
+using test::RunExample;
 
 bool HasLine(const std::string& text, const std::string& line) {
   for (const auto& l : Lines(text)) {
@@ -82,7 +33,7 @@ TEST(ApiExamples, AllRunToStatusZeroWithTheApiTable) {
       {"general_and_api_clay_si", " 2 11 2 4"},
   };
   for (const auto& c : cases) {
-    RunOutput out = RunExample(c.name);
+    ExampleRun out = RunExample(c.name);
     EXPECT_EQ(out.status, 0) << c.name;
     EXPECT_TRUE(HasLine(out.report, std::string(28, ' ') + "*  API RP-2A (2010)  *")) << c.name;
     std::vector<std::string> plot = Lines(out.plot);
@@ -100,7 +51,7 @@ TEST(ApiExamples, AllRunToStatusZeroWithTheApiTable) {
 //   below (57.6 pcf, phi 32, Nq 28): mean q = (45.93 + 76.53) / 4.5
 //   = 27.21 ksf, 48.09 kips.
 TEST(ApiExamples, ClosedPipeMatchesTheHandCalculation) {
-  RunOutput out = RunExample("api_closed_pipe_english");
+  ExampleRun out = RunExample("api_closed_pipe_english");
   ASSERT_EQ(out.status, 0);
   const std::string at5 = std::string(15, ' ') + "   5.00" + std::string(9, ' ') + "     2.5" +
                           std::string(8, ' ') + "    20.3" + std::string(7, ' ') + "     22.8";

@@ -10,6 +10,7 @@
 namespace korva {
 namespace {
 
+using testing::Clay;
 using testing::MakeColumn;
 using testing::Soil;
 
@@ -75,9 +76,7 @@ TEST(ApiSideFriction, DefaultNodeLimitOnlyForSandMarked9999) {
   EXPECT_NEAR(r->segment_max_unit_friction[3], 1.82, 1e-6);  // written back
   EXPECT_EQ(r->friction_limit[kApi][4], 9999.5);
 
-  Soil clay;
-  clay.type = 2;
-  clay.su = 1.0;
+  const Soil clay = Clay(1.0);
   auto c = MakeColumn(clay, 20, 10);
   c->segment_max_unit_friction[3] = 9999;
   ApiSideFriction(*c);
@@ -125,9 +124,7 @@ TEST(ApiSegmentBearing, SiltAndClayRules) {
     EXPECT_NEAR(d->segment_bearing[kApi][1][0], 0, 1e-12);  // no stress at the ground
   }
 
-  Soil clay;
-  clay.type = 2;
-  clay.su = 2.0;
+  const Soil clay = Clay(2.0);
   auto c = MakeColumn(clay, 20, 10);
   ApiSegmentBearing(*c, kApi, 2);
   EXPECT_EQ(c->segment_bearing[kApi][2][0], 18);

@@ -3,10 +3,6 @@
 // GENERAL sums and tables, and the example inputs run end to end.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,15 +12,18 @@
 #include "capacity_methods.h"
 #include "cpt_methods.h"
 #include "cpt_rules.h"
-#include "driver.h"
 #include "general_method.h"
 #include "general_rules.h"
 #include "record.h"
 #include "tables.h"
+#include "test_support.h"
 
 namespace korva {
 namespace {
 
+using test::ExampleRun;
+using test::RunExample;
+using testing::Clay;
 using testing::MakeColumn;
 using testing::Soil;
 
@@ -84,10 +83,7 @@ TEST(CptMethods, ClosedEndedPipeBearsAsClosed) {
 }
 
 TEST(CptMethods, NegativePlasticityIndexIsReportedAndTheRunGoesOn) {
-  Soil clay;
-  clay.type = 2;
-  clay.su = 1.0;
-  clay.remolded = 0.5;
+  const Soil clay = Clay(1.0, 0.5);
   auto r = MakeColumn(clay, 10, 8);
   for (int i = 1; i <= 10; ++i) {
     r->segment_plasticity_index[i] = i <= 3 ? -1 : 20;
@@ -174,49 +170,6 @@ TEST(GeneralMethod, TensionTakesThePileWeight) {
 }
 
 // The example inputs with their CPT data files, run through the driver.
-struct RunOutput {
-  int status = -1;
-  std::string report, plot;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// `edit` may change the input text before the run.
-RunOutput RunExample(const std::string& name, std::string (*edit)(std::string) = nullptr) {
-  namespace fs = std::filesystem;
-  const fs::path examples =
-      fs::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "piles";
-  const fs::path dir = fs::temp_directory_path() / ("korva_cpt_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string input = Slurp(examples / (name + ".dat"));
-  std::ofstream(dir / "pile.in") << (edit ? edit(input) : input);
-  if (fs::exists(examples / (name + ".cpt"))) {
-    fs::copy_file(examples / (name + ".cpt"), dir / "cpt.dat");
-  } else {
-    std::ofstream(dir / "cpt.dat") << "0 0\n";
-  }
-  std::ofstream(dir / "names.dat") << "TEST\n\n\nX\npile.in\npile.out\npile.plt\ncpt.dat\n";
-  const fs::path home = fs::current_path();
-  fs::current_path(dir);
-  auto rec = std::make_unique<AnalysisRecord>();
-  std::ostringstream console_out;
-  std::istringstream console_in;
-  Console console{console_out, console_in, [] { return std::tm{}; }};
-  RunOutput out;
-  out.status = RunAnalysis(*rec, console);
-  fs::current_path(home);
-  out.report = Slurp(dir / "pile.out");
-  out.plot = Slurp(dir / "pile.plt");
-  fs::remove_all(dir);
-  return out;
-}
-
 TEST(CptExamples, RunWithEveryTable) {
   const char* titles[] = {"*  NORWEIGIAN GEOTECHNICAL INSTITUTE (NGI) METHOD  *",
                           "*  IMPERIAL COLLEGE (MTD) METHOD  *", "*    FUGRO 2004 (FUGRO) METHOD    *",
@@ -226,7 +179,7 @@ TEST(CptExamples, RunWithEveryTable) {
     const char* plot_header;
   } cases[] = {{"cpt_sand_clay_english", " 5 13 1 7\n"}, {"cpt_sand_clay_si", " 5 13 2 9\n"}};
   for (const Case& c : cases) {
-    const RunOutput out = RunExample(c.name);
+    const ExampleRun out = RunExample(c.name);
     EXPECT_EQ(out.status, 0) << c.name;
     EXPECT_EQ(out.plot.substr(0, std::string(c.plot_header).size()), c.plot_header) << c.name;
     std::size_t at = out.report.find("*  API RP-2A (2010)  *");
@@ -244,7 +197,7 @@ TEST(CptExamples, RunWithEveryTable) {
 TEST(CptExamples, NoCptTablesWithoutTheCptData) {
   // Record 7 with cpt_supplied 0: the CPT methods are neither computed nor
   // printed, and the plot header counts the API table alone.
-  const RunOutput out = RunExample("cpt_sand_clay_english", [](std::string text) {
+  const ExampleRun out = RunExample("cpt_sand_clay_english", [](std::string text) {
     const std::string record7 = "\n0 1 1 0 7 1 0\n";
     const std::size_t at = text.find(record7);
     if (at != std::string::npos) text.replace(at, record7.size(), "\n0 1 1 0 7 0 0\n");
@@ -258,7 +211,7 @@ TEST(CptExamples, NoCptTablesWithoutTheCptData) {
 }
 
 TEST(CptExamples, GeneralInputPrintsItsTable) {
-  const RunOutput out = RunExample("general_english");
+  const ExampleRun out = RunExample("general_english");
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(out.plot.substr(0, 10), " 1 11 1 5\n");
   EXPECT_NE(out.report.find("* GENERAL METHOD *"), std::string::npos);

@@ -47,9 +47,7 @@ RunResult RunHere(AnalysisRecord& rec, const std::string& consoleInput = "") {
 
 // Writes the input, an empty CPT profile and names.dat, then runs.
 RunResult RunInput(const InputText& input, AnalysisRecord& rec) {
-  test::WriteFile("pile.dat", input.str());
-  test::WriteFile("pile.cpt", "0 0\n");
-  test::WriteFile("names.dat", test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt"));
+  test::WritePileFiles(input);
   return RunHere(rec);
 }
 

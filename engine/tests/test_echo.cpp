@@ -14,9 +14,12 @@
 #include "freeformat.h"
 #include "inputfile.h"
 #include "record.h"
+#include "test_support.h"
 
 namespace korva {
 namespace {
+
+using test::Lines;
 
 // English steel pipe pile, FHWA, USACE and API, tension.
 const char* const kPipeInput = R"(PIPE PILE TEST
@@ -81,17 +84,6 @@ std::unique_ptr<AnalysisRecord> Read(const char* text) {
   ReadInputFile(*rec, reader);
   SetUnitLabels(*rec);
   return rec;
-}
-
-std::vector<std::string> Lines(const std::string& text, bool trim) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (trim) line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // The echo's lines; trailing blanks (of padded titles and blank lines) are

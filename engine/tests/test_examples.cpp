@@ -2,12 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver.h"
 #include "record.h"
 #include "test_support.h"
 
@@ -17,9 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> ExampleInputs() {
-  // KORVA_TEST_DATA is engine/tests/data in the source tree.
-  const fs::path root = fs::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path();
-  const fs::path dir = root / "examples" / "piles";
+  const fs::path dir = test::ExamplesDir();
   std::vector<fs::path> inputs;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -33,21 +28,11 @@ TEST(Examples, EveryExampleRunsAndEchoesItsInput) {
   EXPECT_FALSE(inputs.empty());
   for (const fs::path& input : inputs) {
     SCOPED_TRACE(input.filename().string());
-    test::ScratchDir dir;
-    fs::path cpt = input;
-    cpt.replace_extension(".cpt");
-    if (!fs::exists(cpt)) {
-      cpt = dir.path() / "empty.cpt";
-      test::WriteFile(cpt, "0 0\n");
-    }
-    test::WriteFile("names.dat", test::NamesDat(input.string(), "run.rpt", "run.plt", cpt.string()));
-    auto rec = std::make_unique<AnalysisRecord>();
-    std::ostringstream out;
-    std::istringstream in;
-    Console console{out, in};
-    ASSERT_EQ(RunAnalysis(*rec, console), 0) << out.str();
+    const test::ExampleRun run = test::RunExampleFile(input);
+    ASSERT_EQ(run.status, 0) << run.console;
+    const AnalysisRecord* rec = run.rec.get();
 
-    const std::string report = test::ReadFile("run.rpt");
+    const std::string& report = run.report;
     const std::size_t echo = report.find("          * INPUT INFORMATION *\n");
     const std::size_t soil = report.find("          SOIL INFORMATIONS :\n");
     const std::size_t result = report.find("          * COMPUTATION RESULT *\n");

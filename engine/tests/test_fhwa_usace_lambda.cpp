@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -17,6 +16,7 @@
 namespace korva {
 namespace {
 
+using testing::Clay;
 using testing::MakeColumn;
 using testing::Soil;
 
@@ -71,10 +71,7 @@ TEST(UsaceSideFriction, ApiSelectedAndTensionSetK) {
 }
 
 TEST(UsaceSideFriction, LongPileClayAlpha) {
-  Soil clay;
-  clay.type = 2;
-  clay.su = 0.575;
-  clay.remolded = 0.2;
+  const Soil clay = Clay(0.575, 0.2);
   auto r = MakeColumn(clay, 20, 10);
   CopyLimitedStress(*r);
   r->usace_long_pile = 1;
@@ -134,9 +131,7 @@ TEST(UsaceSegmentBearing, StressRuleWithoutDepthSetsNoCap) {
 }
 
 TEST(UsaceSegmentBearing, ClayIsNineSu) {
-  Soil clay;
-  clay.type = 2;
-  clay.su = 1.2;
+  const Soil clay = Clay(1.2);
   auto r = MakeColumn(clay, 10, 5);
   CopyLimitedStress(*r);
   r->segment_max_unit_bearing[3] = 5.0;
@@ -171,10 +166,7 @@ TEST(FhwaSideFriction, SandVolumeFollowsTheTipState) {
 }
 
 TEST(FhwaSideFriction, ClayCaseUnderSandAndTzOverride) {
-  Soil clay;
-  clay.type = 2;
-  clay.su = 1.0;
-  clay.remolded = 0.5;
+  const Soil clay = Clay(1.0, 0.5);
   auto r = MakeColumn(clay, 30, 25);
   // Profile: sand 0-10 ft, clay 10-30 ft; segments follow it.
   r->layer_count = 3;
@@ -199,18 +191,14 @@ TEST(FhwaSideFriction, ClayCaseUnderSandAndTzOverride) {
 
 TEST(FhwaSideFriction, SurfaceClayCaseByItsOwnStrength) {
   for (double su : {0.5, 1.5}) {
-    Soil clay;
-    clay.type = 2;
-    clay.su = su;
+    const Soil clay = Clay(su);
     auto r = MakeColumn(clay, 30, 25);
     FhwaSideFriction(*r);
     const int expectedCase = su >= 0.8 ? 3 : 2;
     EXPECT_NEAR(r->segment_friction[kFhwa][30][1], fhwaAdhesion(expectedCase, su, 14.75) * su, 1e-9) << su;
   }
   // SI strengths enter the chart in ksf.
-  Soil clay;
-  clay.type = 2;
-  clay.su = 47.88;
+  const Soil clay = Clay(47.88);
   auto si = MakeColumn(clay, 30, 25, 2);
   FhwaSideFriction(*si);
   EXPECT_NEAR(si->segment_friction[kFhwa][10][0], fhwaAdhesion(3, 1.0, 9.5 / 0.6) * 47.88, 1e-6);
@@ -261,9 +249,7 @@ TEST(LambdaSideFriction, RunningResistanceFollowsQ) {
 }
 
 TEST(LambdaSideFriction, TensionCapAndGivenArea) {
-  Soil clay;
-  clay.type = 2;
-  clay.su = 1.0;
+  const Soil clay = Clay(1.0);
   auto r = MakeColumn(clay, 30, 20);
   r->elastic_modulus = 29e6;
   LambdaSideFriction(*r);
@@ -302,9 +288,7 @@ namespace korva {
 namespace {
 
 std::string RunInDir(AnalysisRecord& rec, const test::InputText& input) {
-  test::WriteFile("pile.dat", input.str());
-  test::WriteFile("pile.cpt", "0 0\n");
-  test::WriteFile("names.dat", test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt"));
+  test::WritePileFiles(input);
   std::ostringstream out;
   std::istringstream in;
   Console console{out, in, [] { return std::tm{}; }};
@@ -336,21 +320,13 @@ namespace {
 // The example piles of these three methods print all three tables, and the
 // ultimate capacity at the tip is positive and above that at mid-length.
 TEST(FhwaUsaceLambdaRun, ExamplePilesPrintTheirTables) {
-  const std::filesystem::path dir =
-      std::filesystem::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "piles";
   for (const char* name : {"closed_pipe_sand", "precast_square_clay", "open_pipe_layered_si",
                            "timber_taper_sand", "battered_pipe_sand_clay"}) {
     SCOPED_TRACE(name);
-    test::ScratchDir scratch;
-    test::WriteFile("empty.cpt", "0 0\n");
-    const std::string input = (dir / (std::string(name) + ".dat")).string();
-    test::WriteFile("names.dat", test::NamesDat(input, "run.rpt", "run.plt", "empty.cpt"));
-    auto rec = std::make_unique<AnalysisRecord>();
-    std::ostringstream out;
-    std::istringstream in;
-    Console console{out, in};
-    ASSERT_EQ(RunAnalysis(*rec, console), 0) << out.str();
-    const std::string report = test::ReadFile("run.rpt");
+    const test::ExampleRun run = test::RunExample(name);
+    ASSERT_EQ(run.status, 0) << run.console;
+    const AnalysisRecord* rec = run.rec.get();
+    const std::string& report = run.report;
     for (const char* title : {"*  FED. HWY. METHOD  *", "* ARMY CORPS METHOD  *", "*  LAMBDA 2 METHOD   *"})
       EXPECT_NE(report.find(title), std::string::npos) << title;
     const int last = rec->node_count;

@@ -3,64 +3,23 @@
 // behaves as the load-transfer curves say it must.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "driver.h"
 #include "record.h"
 #include "settlement.h"
+#include "test_support.h"
 
 namespace korva {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ExamplesDir() {
-  return fs::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "piles";
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ExampleRun {
-  int status = -1;
-  std::string report, plot;
-  std::unique_ptr<AnalysisRecord> rec = std::make_unique<AnalysisRecord>();
-};
-
-ExampleRun RunInput(const fs::path& input) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("korva_lt_" + std::to_string(getpid()) + "_" + input.stem().string());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy_file(input, dir / "pile.in");
-  std::ofstream(dir / "cpt.dat") << "0 0\n";
-  std::ofstream(dir / "names.dat") << "TEST\n\n\nX\npile.in\npile.out\npile.plt\ncpt.dat\n";
-  const fs::path home = fs::current_path();
-  fs::current_path(dir);
-  ExampleRun run;
-  std::ostringstream console_out;
-  std::istringstream console_in;
-  Console console{console_out, console_in, [] { return std::tm{}; }};
-  run.status = RunAnalysis(*run.rec, console);
-  fs::current_path(home);
-  run.report = Slurp(dir / "pile.out");
-  run.plot = Slurp(dir / "pile.plt");
-  fs::remove_all(dir);
-  return run;
-}
+using test::ExampleRun;
+using test::ExamplesDir;
 
 bool Monotone(const double* values, int first, int last) {
   for (int i = first + 1; i <= last; ++i) {
@@ -75,7 +34,7 @@ TEST(LoadSettlementExamples, EveryInputConvergesWithAMonotoneCurve) {
     if (entry.path().extension() != ".dat") continue;
     ++inputs;
     const std::string name = entry.path().stem().string();
-    ExampleRun run = RunInput(entry.path());
+    ExampleRun run = test::RunExampleFile(entry.path());
     const AnalysisRecord& r = *run.rec;
     ASSERT_EQ(run.status, 0) << name;
     EXPECT_NE(run.report.find("          LOAD VERSUS SETTLEMENT CURVE\n"), std::string::npos) << name;
@@ -111,7 +70,7 @@ TEST(LoadSettlementExamples, EveryInputConvergesWithAMonotoneCurve) {
 
 // Stickup, user tip movements, multipliers and printed t-z curves together.
 TEST(LoadSettlementExamples, StickupPileWithTheLoadTransferOptions) {
-  ExampleRun run = RunInput(ExamplesDir() / "pipe_stickup_load_transfer.dat");
+  ExampleRun run = test::RunExample("pipe_stickup_load_transfer");
   ASSERT_EQ(run.status, 0);
   const AnalysisRecord& r = *run.rec;
   EXPECT_EQ(r.settlement_row_count, 8);

@@ -25,9 +25,7 @@ TEST(SharedLibrary, EntryCodes) {
 
 TEST(SharedLibrary, RunsAndFails) {
   ScratchDir dir;
-  korva::test::WriteFile("pile.dat", InputText().str());
-  korva::test::WriteFile("pile.cpt", "0 0\n");
-  korva::test::WriteFile("names.dat", korva::test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt"));
+  korva::test::WritePileFiles(InputText());
   EXPECT_EQ(IKORVA(9, 11), 0);
   EXPECT_NE(korva::test::ReadFile("pile.rpt").find("* COMPUTATION RESULT *"), std::string::npos);
 

@@ -1,13 +1,20 @@
-// Helpers shared by the engine tests: a scratch working directory and a
-// small valid input data file to vary.
+// Helpers shared by the engine tests: a scratch working directory, a small
+// valid input data file to vary and whole runs of the example inputs.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "driver.h"
+#include "record.h"
 
 namespace korva::test {
 
@@ -49,10 +56,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
+// The lines of `text` without their line ends; with `trim`, without their
+// trailing blanks too.
+inline std::vector<std::string> Lines(const std::string& text, bool trim = false) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (trim) line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -95,6 +107,61 @@ struct InputText {
 inline std::string NamesDat(const std::string& input, const std::string& report, const std::string& plot,
                             const std::string& cpt) {
   return "2.1-test\nline two\nline three\nhost\n" + input + "\n" + report + "\n" + plot + "\n" + cpt + "\n";
+}
+
+// Writes `input` as pile.dat with an empty CPT profile (pile.cpt) and a
+// names.dat that reports to pile.rpt and pile.plt, in the current directory.
+inline void WritePileFiles(const InputText& input) {
+  WriteFile("pile.dat", input.str());
+  WriteFile("pile.cpt", "0 0\n");
+  WriteFile("names.dat", NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt"));
+}
+
+// The example inputs, examples/piles in the source tree (KORVA_TEST_DATA is
+// engine/tests/data there).
+inline std::filesystem::path ExamplesDir() {
+  return std::filesystem::path(KORVA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" /
+         "piles";
+}
+
+// One whole run of the driver: its status, console output, report, plot
+// data and the analysis record it left.
+struct ExampleRun {
+  std::int32_t status = -1;
+  std::string console, report, plot;
+  std::unique_ptr<AnalysisRecord> rec = std::make_unique<AnalysisRecord>();
+};
+
+// Runs the input file `input` in a scratch directory of its own: the input
+// is copied there (through `edit` when one is given), with the CPT profile
+// next to it (same name, .cpt) or else an empty one. The date block is
+// pinned.
+inline ExampleRun RunExampleFile(const std::filesystem::path& input,
+                                 const std::function<std::string(std::string)>& edit = nullptr) {
+  namespace fs = std::filesystem;
+  const std::string text = ReadFile(input);
+  fs::path cpt = input;
+  cpt.replace_extension(".cpt");
+  const std::string cptText = fs::exists(cpt) ? ReadFile(cpt) : "0 0\n";
+
+  ScratchDir dir;
+  WriteFile("pile.in", edit ? edit(text) : text);
+  WriteFile("cpt.dat", cptText);
+  WriteFile("names.dat", NamesDat("pile.in", "pile.out", "pile.plt", "cpt.dat"));
+  ExampleRun run;
+  std::ostringstream out;
+  std::istringstream in;
+  Console console{out, in, [] { return std::tm{}; }};
+  run.status = RunAnalysis(*run.rec, console);
+  run.console = out.str();
+  run.report = ReadFile("pile.out");
+  run.plot = ReadFile("pile.plt");
+  return run;
+}
+
+// Runs examples/piles/<name>.dat as RunExampleFile does.
+inline ExampleRun RunExample(const std::string& name, const std::function<std::string(std::string)>& edit = nullptr) {
+  return RunExampleFile(ExamplesDir() / (name + ".dat"), edit);
 }
 
 }  // namespace korva::test

@@ -11,19 +11,14 @@
 #include "fieldformat.h"
 #include "passes.h"
 #include "tables.h"
+#include "test_support.h"
 
 namespace korva {
 namespace {
 
+using test::Lines;
 using testing::MakeColumn;
 using testing::Soil;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct Printed {
   std::vector<std::string> report, plot;
