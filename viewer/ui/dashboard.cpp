@@ -85,6 +85,11 @@ void Dashboard::setKeyLabels(const QHash<QString, QString> &newLabels)
     updatePlots(range.first, range.second, false);
 }
 
+QString Dashboard::displayName(const QString &key) const
+{
+    return labels.contains(key) ? labels.value(key) : key;
+}
+
 void Dashboard::updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget)
 {
     const double s0 = t0.toMSecsSinceEpoch() / 1000.0;
@@ -101,12 +106,21 @@ void Dashboard::updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget)
         if (!it.value().times.isEmpty())
             ++withSamples;
 
+    // The plot keeps one line per name: a name shared by two keys (two keys
+    // with the same label, or a label equal to another key's serial) would
+    // merge their points into one broken line. Such names get the serial.
+    QHash<QString, int> nameUse;
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        ++nameUse[displayName(QString::fromUtf8(it.key()))];
+
     for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
         // With a single key in range the total would only repeat its line.
         if (withSamples == 2 && it.key() == "total")
             continue;
         const QString key = QString::fromUtf8(it.key());
-        const QString name = labels.contains(key) ? labels.value(key) : key;
+        QString name = displayName(key);
+        if (nameUse.value(name) > 1)
+            name += QStringLiteral(" (%1)").arg(key);
         QVector<double> xs;
         xs.reserve(it.value().times.size());
         for (qint64 t : it.value().times)

@@ -3,6 +3,8 @@
 #include "piechart.h"
 #include "timeseriesplot.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QChart>
 #include <QDateTimeAxis>
@@ -213,6 +215,14 @@ void TestDashboard::labelsReplaceKeyNames()
 
     d.setKeyLabels({});
     QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
+
+    // A name two keys would share gets the serial, so each keeps its line.
+    d.setKeyLabels({{"111", "Lab"}, {"222", "Lab"}});
+    QCOMPARE(plottedNames(d), QStringList({"Lab (111)", "Lab (222)", "total"}));
+    d.setKeyLabels({{"111", "222"}});
+    QCOMPARE(plottedNames(d), QStringList({"222 (111)", "222 (222)", "total"}));
+    for (const auto &entry : d.plot()->records())
+        QVERIFY(std::is_sorted(entry.second.xs.begin(), entry.second.xs.end()));
 }
 
 void TestDashboard::timerReloadsOnlyGrownLog()
