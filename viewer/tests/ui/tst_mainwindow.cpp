@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,12 +185,17 @@ void TestMainWindow::openLogFileDialog()
                 if (choice.isEmpty()) {
                     dialog->reject();
                 } else {
-                    // Type the choice into the dialog's file name field, as
-                    // a user would; the dialog's own preselection, applied
-                    // once the directory is listed, then leaves it alone.
+                    // Wait until the dialog has listed the directory (it
+                    // applies its own preselection then), and type the choice
+                    // into its file name field, as a user would.
+                    auto *model = dialog->findChild<QFileSystemModel *>();
+                    QVERIFY(model);
+                    const QModelIndex dirIndex = model->index(QFileInfo(choice).absolutePath());
+                    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(dirIndex) >= 2, 10000);
+                    QTest::qWait(100);
                     auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
                     QVERIFY(edit);
-                    edit->setText(choice);
+                    edit->setText(QFileInfo(choice).fileName());
                     QMetaObject::invokeMethod(dialog, "accept");
                 }
             }
