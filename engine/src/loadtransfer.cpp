@@ -110,7 +110,7 @@ void CurveHeadings(const AnalysisRecord& r, std::ostream& report) {
   fmt::Put(report, fmt::Line().x(5).a("   NO.      POINTS"));
   fmt::Put(report, fmt::Line()
                        .x(26)
-                       .a(fmt::TrimRight(r.length_unit_label))
+                       .a(r.length_unit_label)  // "M. " keeps its blank: the labels after it line up
                        .x(17)
                        .a(english ? "PSI" : "KPA")
                        .x(13)

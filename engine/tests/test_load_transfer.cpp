@@ -383,6 +383,35 @@ TEST(LoadTransferReport, SectionLinesAndPlotRecords) {
   EXPECT_EQ(lines[53].substr(0, 24), "            1         10");
 }
 
+// The unit line under the t-z headings puts the transfer and movement labels
+// in the same columns in English and in SI units.
+TEST(LoadTransferReport, TzUnitLabelsKeepTheirColumnsInBothUnitSystems) {
+  std::vector<std::string> unitLines;
+  for (int units : {1, 2}) {
+    auto r = MakeColumn(Soil{}, 20, 10, units);
+    r->soil_type[1] = r->soil_type[2] = 1;
+    r->elastic_modulus = units == 1 ? 29e6 : 2e8;
+    r->cross_section_area = units == 1 ? 50 : 0.03;
+    ApiSideFriction(*r);
+    CapacitySummation(*r, kApi);
+    FinishNodeCapacity(*r, kApi);
+    std::ostringstream report, plot;
+    LoadTransferStage(*r, report, plot);
+    const auto lines = Lines(report.str());
+    for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
+      if (lines[k].find("T-Z CURVE   NO. OF") != std::string::npos) {
+        unitLines.push_back(lines[k + 2]);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(unitLines.size(), 2u);
+  EXPECT_EQ(unitLines[0], std::string(26, ' ') + "FT." + std::string(17, ' ') + "PSI" +
+                              std::string(13, ' ') + "IN.");
+  EXPECT_EQ(unitLines[1], std::string(26, ' ') + "M. " + std::string(17, ' ') + "KPA" +
+                              std::string(13, ' ') + "M. ");
+}
+
 TEST(LoadTransferReport, ZeroStiffnessIsReportedNotSolved) {
   auto r = Pile(1.0, 100, 0);
   std::ostringstream report, plot;
