@@ -289,7 +289,7 @@ void LambdaSideFriction(AnalysisRecord& r) {
   auto& limit = r.friction_limit[m];
   auto& limited = r.limited_unit_friction[m];
   auto& force = r.segment_side_force[m];
-  std::array<double, kMaxNodes + 1> run{};
+  NodeTable run{};
   friction[1] = 0;
   limit[1] = r.segment_max_unit_friction[1];
   limited[1] = 0;

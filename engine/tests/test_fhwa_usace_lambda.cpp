@@ -279,6 +279,40 @@ TEST(LambdaSideFriction, TensionCapAndGivenArea) {
   EXPECT_NEAR(a->reported_side_resistance[kLambda][21], r->reported_side_resistance[kLambda][21], 1e-9);
 }
 
+// A battered pile has more nodes along its axis than the soil has segments
+// (the nodes past the last segment lie below the segment column): the
+// running resistance must be kept for every node.
+TEST(LambdaSideFriction, BatteredPileWithMoreNodesThanSegments) {
+  Soil sand;
+  sand.k = 0.0;
+  sand.phi = 30;
+  const double batter = 20 * kDeg;
+  auto r = MakeColumn(sand, kMaxSegments, 530, 1, batter);
+  r->elastic_modulus = 29e6;
+  LambdaSideFriction(*r);
+  const int nodes = r->node_count;
+  ASSERT_EQ(nodes, 531);
+  // Down to the bottom of the segment column R(j) = Q(z_j).
+  std::array<double, kMaxSegments + 1> u{};
+  for (int i = 1; i <= kMaxSegments; ++i)
+    u[i] = std::tan(30 * kDeg) * 0.5 * (r->vertical_stress[i][0] + r->vertical_stress[i][1]);
+  const double area = 0.7854f * (24.0 * 24 - 23.0 * 23);
+  const double p = 3.14159f * 2.0;
+  const int last = kMaxSegments + 1;
+  const LambdaMeans m = LambdaMeansToDepth(*r, u.data(), (last - 1) * r->segment_length);
+  const double mu = lambdaFlexibility(1, 24, last - 1.0, m.u, 29e6, area);
+  const double q = lambdaCoefficient(mu, m.u / m.stress) * (m.stress + 2 * m.u) * p * (last - 1.0);
+  EXPECT_NEAR(r->reported_side_resistance[kLambda][last], q, 1e-9 * q);
+  // Below it Q no longer grows: each node carries the previous unit
+  // friction and the sum goes on by p h f.
+  for (int j = last + 1; j <= nodes; ++j) {
+    EXPECT_DOUBLE_EQ(r->unit_side_friction[kLambda][j], r->unit_side_friction[kLambda][j - 1]) << j;
+    EXPECT_NEAR(r->reported_side_resistance[kLambda][j],
+                r->reported_side_resistance[kLambda][j - 1] + p * r->unit_side_friction[kLambda][j], 1e-9 * q)
+        << j;
+  }
+}
+
 }  // namespace
 }  // namespace korva
 
