@@ -47,7 +47,6 @@ constexpr int kMaxCptPoints = 1000;      // CPT profile points
 constexpr int kMaxTzOutputDepths = 100;  // depths for printed t-z curves (11b)
 constexpr int kMaxTipMovements = 100;    // tip movements of the load-settlement curve (17b)
 constexpr int kMaxSegments = 500;        // soil segments of the depth grid
-constexpr int kMaxNodes = kMaxSegments + 1;  // capacity nodes at penetration 0, h, ..., n h
 constexpr int kMethodCount = 9;          // methods, both numbering orders
 
 // Text widths of fixed-width fields.
@@ -249,10 +248,9 @@ struct AnalysisRecord {
 
   // ------------------------------------------------ segments, nodes, methods
   // Soil segment tables (1 .. segment_count, kMaxSegments + 1 elements),
-  // capacity node tables (1 .. node_count, kMaxNodes + 1 elements) and the
-  // per-method result tables (indexed [current_method][node], i.e.
-  // std::array<RealTable<kMaxNodes>, kMethodCount + 1>) belong here, below
-  // this line, following the 1-based convention above.
+  // capacity node tables (1 .. node_count, NodeTable) and the per-method
+  // result tables (indexed [current_method][node], PerMethod<NodeTable>)
+  // follow, in the 1-based convention above.
 
   // ------------------------------------------------------------ soil segments
   // Filled by SegmentSoilProfile and BuildSegmentProperties (soilprofile.h).
