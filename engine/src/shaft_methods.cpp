@@ -139,14 +139,23 @@ double fhwaDeltaRatio(int pileType, double volume) {
   return mix(fc::kDeltaRatio[row][lo], fc::kDeltaRatio[row][lo + 1], w);
 }
 
-double fhwaCorrectionFactor(double phi, double deltaRatio) {
-  int r, p;
-  double wr, wp;
-  bracket(fc::kCfRatio, fc::kCfRatioCount, deltaRatio, false, r, wr);
-  bracket(fc::kCfPhi, fc::kCfPhiCount, phi, false, p, wp);
-  const double lo = mix(fc::kCf[r][p], fc::kCf[r][p + 1], wp);
-  const double hi = mix(fc::kCf[r + 1][p], fc::kCf[r + 1][p + 1], wp);
+namespace {
+// A chart of rows against columns, read linearly in both.
+template <int Rows, int Cols>
+double chart2d(const double (&rows)[Rows], double row, const double (&cols)[Cols], double col,
+               const double (&table)[Rows][Cols]) {
+  int r, c;
+  double wr, wc;
+  bracket(rows, Rows, row, false, r, wr);
+  bracket(cols, Cols, col, false, c, wc);
+  const double lo = mix(table[r][c], table[r][c + 1], wc);
+  const double hi = mix(table[r + 1][c], table[r + 1][c + 1], wc);
   return mix(lo, hi, wr);
+}
+}  // namespace
+
+double fhwaCorrectionFactor(double phi, double deltaRatio) {
+  return chart2d(fc::kCfRatio, deltaRatio, fc::kCfPhi, phi, fc::kCf);
 }
 
 namespace {
@@ -178,13 +187,7 @@ double fhwaNordlundFriction(double kDelta, double cf, double stress, double delt
 }
 
 double fhwaAlphaT(double slenderness, double phi) {
-  int s, p;
-  double ws, wp;
-  bracket(fc::kAlphaTSlenderness, fc::kAlphaTSlendernessCount, slenderness, false, s, ws);
-  bracket(fc::kAlphaTPhi, fc::kAlphaTPhiCount, phi, false, p, wp);
-  const double lo = mix(fc::kAlphaT[s][p], fc::kAlphaT[s][p + 1], wp);
-  const double hi = mix(fc::kAlphaT[s + 1][p], fc::kAlphaT[s + 1][p + 1], wp);
-  return mix(lo, hi, ws);
+  return chart2d(fc::kAlphaTSlenderness, slenderness, fc::kAlphaTPhi, phi, fc::kAlphaT);
 }
 
 double fhwaLimitQl(double phi) { return TableLookup(fc::kLimitQlPhi, fc::kLimitQl, fc::kLimitQlCount, phi); }
