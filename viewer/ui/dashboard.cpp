@@ -85,11 +85,6 @@ void Dashboard::setKeyLabels(const QHash<QString, QString> &newLabels)
     updatePlots(range.first, range.second, false);
 }
 
-QString Dashboard::displayName(const QString &key) const
-{
-    return labels.contains(key) ? labels.value(key) : key;
-}
-
 void Dashboard::updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget)
 {
     const double s0 = t0.toMSecsSinceEpoch() / 1000.0;
@@ -97,39 +92,8 @@ void Dashboard::updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget)
     if (qAbs(s1 - s0) < 30.0)
         return;
 
-    timeSeriesPlot->clearSeries();
-
     const SeriesMap series = data.seriesInRange(toSeconds(t0), toSeconds(t1));
-
-    int withSamples = 0;
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        if (!it.value().times.isEmpty())
-            ++withSamples;
-
-    // The plot keeps one line per name: a name shared by two keys (two keys
-    // with the same label, or a label equal to another key's serial) would
-    // merge their points into one broken line. Such names get the serial.
-    QHash<QString, int> nameUse;
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        ++nameUse[displayName(QString::fromUtf8(it.key()))];
-
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
-        // With a single key in range the total would only repeat its line.
-        if (withSamples == 2 && it.key() == "total")
-            continue;
-        const QString key = QString::fromUtf8(it.key());
-        QString name = displayName(key);
-        if (nameUse.value(name) > 1)
-            name += QStringLiteral(" (%1)").arg(key);
-        QVector<double> xs;
-        xs.reserve(it.value().times.size());
-        for (qint64 t : it.value().times)
-            xs.append(static_cast<double>(t));
-        timeSeriesPlot->addSeries(name, xs, it.value().values);
-    }
-
-    timeSeriesPlot->setAxisRange(0, static_cast<double>(toSeconds(t0)), static_cast<double>(toSeconds(t1)));
-    timeSeriesPlot->resetAxes(false, true);
+    timeSeriesPlot->showSeries(series, labels, toSeconds(t0), toSeconds(t1));
 
     if (updateDateWidget)
         dateRangeWidget->showRange(t0, t1);

@@ -55,9 +55,6 @@ private slots:
     void pieChartContextMenu(QPoint p);
 
 private:
-    // The key's label when it has one, otherwise the key itself.
-    QString displayName(const QString &key) const;
-
     DateRangeSelectionWidget *dateRangeWidget = nullptr;
     TimeSeriesPlot *timeSeriesPlot = nullptr;
     PieChart *pieChart = nullptr;

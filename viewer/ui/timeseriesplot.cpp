@@ -72,6 +72,46 @@ TimeSeriesPlot::~TimeSeriesPlot()
     }
 }
 
+void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QString> &labels,
+                                qint64 start, qint64 end)
+{
+    clearSeries();
+
+    const auto displayName = [&labels](const QString &key) {
+        return labels.contains(key) ? labels.value(key) : key;
+    };
+
+    int withSamples = 0;
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        if (!it.value().times.isEmpty())
+            ++withSamples;
+
+    // One line per name: a name shared by two keys (two keys with the same
+    // label, or a label equal to another key's serial) would merge their
+    // points into one broken line. Such names get the serial.
+    QHash<QString, int> nameUse;
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        ++nameUse[displayName(QString::fromUtf8(it.key()))];
+
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
+        // With a single key in range the total would only repeat its line.
+        if (withSamples == 2 && it.key() == "total")
+            continue;
+        const QString key = QString::fromUtf8(it.key());
+        QString name = displayName(key);
+        if (nameUse.value(name) > 1)
+            name += QStringLiteral(" (%1)").arg(key);
+        QVector<double> xs;
+        xs.reserve(it.value().times.size());
+        for (qint64 t : it.value().times)
+            xs.append(static_cast<double>(t));
+        addSeries(name, xs, it.value().values);
+    }
+
+    setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
+    resetAxes(false, true);
+}
+
 void TimeSeriesPlot::clearSeries()
 {
     for (auto &entry : seriesRecords) {

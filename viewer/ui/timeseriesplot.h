@@ -1,10 +1,12 @@
 #pragma once
 
 #include "plotpoint.h"
+#include "plotseries.h"
 #include "seriesrecord.h"
 
 #include <QChartView>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -39,6 +41,11 @@ public:
 
     explicit TimeSeriesPlot(QWidget *parent = nullptr);
     ~TimeSeriesPlot() override;
+
+    // Replaces every line with the keys' series of one range (start and end
+    // in seconds since the epoch); a key is named by its label when it has one.
+    void showSeries(const SeriesMap &series, const QHash<QString, QString> &labels,
+                    qint64 start, qint64 end);
 
     void clearSeries();
     // xs in seconds since the epoch, ys in active users.
