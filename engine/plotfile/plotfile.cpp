@@ -210,14 +210,15 @@ PlotData ReadPlotData(std::istream& in) {
     const auto v = lines.Numbers(3, "an element line (depth, top load, top movement)");
     elements.push_back({v[0], v[1], v[2]});
   }
+  const int first_row = lines.Number();
   while (!lines.AtEnd() && lines.Fields().size() == 4) {
     const auto v = lines.Numbers(4, "a load-settlement row (top load, top movement, tip load, tip movement)");
     data.settlement.push_back({v[0], v[1], v[2], v[3]});
   }
   const std::size_t steps = data.settlement.size();
   if (steps == 0 ? !elements.empty() : elements.size() % steps != 0) {
-    throw PlotFileError(lines.Number(), std::to_string(elements.size()) + " element lines do not divide into " +
-                                            std::to_string(steps) + " load steps of the same length");
+    throw PlotFileError(first_row, std::to_string(elements.size()) + " element lines before this line do not divide into " +
+                                       std::to_string(steps) + " load steps of the same length");
   }
   if (steps > 0) {
     const std::size_t per_step = elements.size() / steps;
