@@ -73,6 +73,7 @@ QColor Ramp(std::size_t k, std::size_t n) {
 struct Range {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -std::numeric_limits<double>::infinity();
+  double step = 0;  // tick spacing, once the range is drawn
   void add(double v) {
     if (!std::isfinite(v)) return;
     lo = std::min(lo, v);
@@ -152,9 +153,10 @@ int TickDecimals(double interval) {
   return 6;
 }
 
-// The drawn range: the data's, out to whole ticks. A value a hair past a
-// tick (the last digits of the file) does not add a tick of its own: the
-// lines are clipped to the range.
+// The drawn range: the data's, out to whole ticks of a spacing that gives
+// four to ten ticks and wastes the least room. A value a hair past a tick
+// (the last digits of the file) does not add a tick of its own: the lines
+// are clipped to the range.
 Range AxisRange(Range r, bool from_zero) {
   if (r.empty()) r = {0, 1};
   if (from_zero) {
@@ -167,14 +169,35 @@ Range AxisRange(Range r, bool from_zero) {
     r.hi += pad;
   }
   const double span = r.hi - r.lo;
-  const double step = TickInterval(span);
   const double slack = 0.002 * span;
-  return {step * std::floor((r.lo + slack) / step), step * std::ceil((r.hi - slack) / step)};
+  const double power = std::pow(10.0, std::floor(std::log10(span)));
+  Range best;
+  double best_waste = std::numeric_limits<double>::infinity();
+  for (double scale : {power / 10, power}) {
+    for (double m : {1.0, 2.0, 2.5, 5.0}) {
+      const double step = m * scale;
+      const double lo = step * std::floor((r.lo + slack) / step);
+      const double hi = step * std::ceil((r.hi - slack) / step);
+      const double ticks = std::round((hi - lo) / step);
+      if (ticks < 4 || ticks > 10) continue;
+      // Room left empty, and then about seven ticks.
+      const double waste = (hi - lo - span) / (hi - lo) + 0.01 * std::fabs(ticks - 7);
+      if (waste < best_waste - 1e-9) {
+        best_waste = waste;
+        best = {lo, hi, step};
+      }
+    }
+  }
+  if (best.empty()) {
+    const double step = TickInterval(span);
+    best = {step * std::floor((r.lo + slack) / step), step * std::ceil((r.hi - slack) / step), step};
+  }
+  return best;
 }
 
 QValueAxis* AddAxis(QChart* chart, const QString& title, Range r, Qt::Alignment where, bool reverse) {
   auto* axis = new QValueAxis;
-  const double step = TickInterval(r.hi - r.lo);
+  const double step = r.step > 0 ? r.step : TickInterval(r.hi - r.lo);
   axis->setRange(r.lo, r.hi);
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
