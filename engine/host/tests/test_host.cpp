@@ -111,7 +111,7 @@ TEST(Plot, SaysItIsNotAvailable) {
 
 #endif
 
-TEST(Host, WithoutPlotWritesNoChartsAndKeepsItsExitCodes) {
+TEST(HostOptions, WithoutPlotWritesNoChartsAndKeepsItsExitCodes) {
   const auto& run = RunExample("general_english");
   ASSERT_EQ(run.status, 0) << run.console;
   for (const char* chart : kCharts) EXPECT_FALSE(fs::exists(run.file(std::string(chart) + ".svg"))) << chart;
