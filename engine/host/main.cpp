@@ -203,8 +203,9 @@ bool AfterRun(const std::string& reportPath, const std::string& plotPath, const 
       options.width = width;
       options.height = height;
       options.name = stem;
-      for (const std::string& path : korva::host::WriteCharts(run, (outDir / stem).string(), options))
-        std::cout << "korva: chart:     " << path << "\n";
+      const std::vector<std::string> written = korva::host::WriteCharts(run, (outDir / stem).string(), options);
+      for (const std::string& path : written) std::cout << "korva: chart:     " << path << "\n";
+      if (written.empty()) std::cout << "korva: no charts: the run has no capacity table and no load-settlement curve\n";
     } catch (const std::exception& e) {
       std::cerr << "korva: cannot draw the charts: " << e.what() << "\n";
       ok = false;

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "host_support.h"
 #include "plotfile.h"
 #include "report.h"
+#include "run.h"
 
 namespace {
 
@@ -261,6 +263,54 @@ TEST(PlotFileReader, ReadsTheEnginesNumberFields) {
       EXPECT_NEAR(value, c.value, 1e-12 * std::fabs(c.value)) << c.text;
     }
   }
+}
+
+// Damage at random (bytes changed, lines dropped or doubled, the file cut
+// short): the reader either reads the file or names a line of it, and what
+// it read can be summed up and tabled.
+TEST(PlotFileReader, NeverFallsOverOnRandomDamage) {
+  const std::string whole = Join(EnglishLines());
+  const std::string report = ReadText(RunExample("pipe_sand_clay").report());
+  std::mt19937 random(20261213);
+  int read = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text = whole, damaged_report = report;
+    std::vector<std::string> lines = Lines(text);
+    switch (round % 4) {
+      case 0:
+        for (int k = 0; k < 3; ++k) text[random() % text.size()] = static_cast<char>(random() % 256);
+        for (int k = 0; k < 20; ++k) damaged_report[random() % report.size()] = static_cast<char>(random() % 256);
+        break;
+      case 1:
+        lines.erase(lines.begin() + static_cast<long>(random() % lines.size()));
+        text = Join(lines);
+        break;
+      case 2: {
+        const std::size_t at = random() % lines.size();
+        lines.insert(lines.begin() + static_cast<long>(at), lines[at]);
+        text = Join(lines);
+        break;
+      }
+      default:
+        text.resize(random() % text.size());
+        break;
+    }
+    try {
+      const PlotData data = Read(text);
+      std::istringstream in(damaged_report);
+      const korva::plot::Run run = korva::plot::JoinRun(data, korva::plot::ReadReport(in));
+      std::ostringstream out;
+      for (const std::string& line : korva::plot::SummaryLines(run)) out << line << "\n";
+      korva::plot::WriteCapacityCsv(run, out);
+      korva::plot::WriteSettlementCsv(run, out);
+      ++read;
+    } catch (const PlotFileError& e) {
+      EXPECT_GT(e.line(), 0) << e.what();
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 300);
+  EXPECT_GE(read, 1);  // a cut after a whole record
 }
 
 }  // namespace
