@@ -466,6 +466,8 @@ void CapacityChart(const Run& run, const ChartOptions& options, const std::strin
   for (const plot::MethodTable& m : run.methods) {
     for (const plot::CapacityRow& row : m.rows) depth.add(row.depth);
   }
+  // Elevations leave room above the ground surface, which gets a line.
+  if (run.elevation && !depth.empty()) depth.add(depth.hi + 0.04 * (depth.hi - depth.lo));
   total.y_range = parts.y_range = AxisRange(depth, !run.elevation);
 
   bool any_marked = false;
@@ -497,6 +499,20 @@ void CapacityChart(const Run& run, const ChartOptions& options, const std::strin
     LegendEntry marker{"\"*\" in the table: tip resistance from the soil plug's friction (unplugged)", QPen(Qt::NoPen)};
     marker.hollow_marker = true;
     picture.legend.push_back(marker);
+  }
+  // Elevations: the ground surface, where the tables begin.
+  const double ground = !run.methods.empty() && !run.methods[0].rows.empty() ? run.methods[0].rows[0].depth : kNaN;
+  if (run.elevation && std::isfinite(ground)) {
+    const QPen pen = Pen(QColor("#8B5A2B"), 1.5, Qt::SolidLine);
+    for (Panel* panel : {&total, &parts}) {
+      Range x;
+      for (const Line& line : panel->lines) {
+        for (const QPointF& p : line.points) x.add(p.x());
+      }
+      panel->x_range = AxisRange(x, true);
+      panel->lines.push_back({"ground surface", pen, {{panel->x_range.lo, ground}, {panel->x_range.hi, ground}}});
+    }
+    picture.legend.push_back({"ground surface, elevation " + Number(ground, 2) + " " + Text(u.length), pen});
   }
   picture.panels = {total, parts};
   Render(picture, options, base + "-capacity", written);
