@@ -1,16 +1,29 @@
 // korva: runs one KORVA analysis from the command line.
 //
-//   korva INPUT [--cpt FILE] [--out DIR]
+//   korva INPUT [--cpt FILE] [--out DIR] [--plot] [--csv] [--size WxH]
 //
 // Writes names.dat into a fresh working directory of its own (so that runs
 // never share a control file), loads the KORVA library at run time, calls
 // IKORVA(9, 11) and reports the status and the paths of the report and plot
 // data files. The report and plot files are named after the input file:
 // DIR/<name>.korvo and DIR/<name>.korvp. Without --cpt an empty CPT profile
-// is supplied. Exit status: 0 when the run went through, 1 when it stopped
-// at an input check, 3 when it failed on a file or input error, 4 when the
-// host itself could not run it.
+// is supplied.
+//
+// After a run that went through the host prints a summary read back from
+// the plot data file and the report (capacity at the tip per method, the
+// load at 1 % and 10 % of the diameter of head movement); --plot draws the
+// charts (charts.h) and --csv writes DIR/<name>-capacity.csv and
+// DIR/<name>-settlement.csv beside the report.
+//
+// Exit status: 0 when the run went through, 1 when it stopped at an input
+// check, 3 when it failed on a file or input error, 4 when the host itself
+// could not run it or could not write the charts or tables asked for.
 #include "korva_api.h"
+#include "run.h"
+
+#ifdef KORVA_HOST_CHARTS
+#include "charts.h"
+#endif
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -35,11 +48,35 @@ const char* const kVersion = "1.0";
 
 int Usage(const char* message) {
   if (message) std::cerr << "korva: " << message << "\n";
-  std::cerr << "usage: korva INPUT [--cpt FILE] [--out DIR]\n"
+  std::cerr << "usage: korva INPUT [--cpt FILE] [--out DIR] [--plot] [--csv] [--size WxH]\n"
                "  INPUT       the input data file of the pile\n"
                "  --cpt FILE  the CPT data file (default: an empty CPT profile)\n"
-               "  --out DIR   where the report and plot data file go (default: .)\n";
+               "  --out DIR   where the report and plot data file go (default: .)\n"
+               "  --plot      draw the charts beside the report, as SVG and PNG\n"
+               "  --csv       write the capacity and load-settlement tables as CSV\n"
+               "  --size WxH  the size of the charts in pixels (default: 1200x800)\n";
   return kHostError;
+}
+
+#ifdef KORVA_HOST_CHARTS
+constexpr bool kCharts = true;
+#else
+constexpr bool kCharts = false;
+#endif
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    std::size_t used = 0;
+    width = std::stoi(text.substr(0, x), &used);
+    if (used != x) return false;
+    height = std::stoi(text.substr(x + 1), &used);
+    if (used != text.size() - x - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return width >= 300 && width <= 8000 && height >= 200 && height <= 8000;
 }
 
 // The library: $KORVA_LIBRARY, else KORVA.so beside this program.
@@ -126,10 +163,68 @@ void PrintSettlementSummary(const std::string& reportPath) {
   for (const auto& row : rows) std::cout << row << "\n";
 }
 
+// Reads the run back, prints its summary and writes what was asked for;
+// false when an asked-for file could not be written.
+bool AfterRun(const std::string& reportPath, const std::string& plotPath, const fs::path& outDir,
+              const std::string& stem, bool plot, bool csv, int width, int height) {
+  korva::plot::Run run;
+  try {
+    run = korva::plot::JoinRun(korva::plot::ReadPlotFile(plotPath), korva::plot::ReadReportFile(reportPath));
+  } catch (const korva::plot::PlotFileError& e) {
+    std::cout << "korva: cannot read the plot data file " << plotPath << ": " << e.what() << "\n";
+    return !plot && !csv;
+  }
+  if (!run.report_matched && !run.methods.empty())
+    std::cout << "korva: the report's capacity tables do not match the plot data file: "
+                 "methods are numbered, tip markers and plug lengths left out\n";
+  for (const std::string& line : korva::plot::SummaryLines(run)) std::cout << "korva: " << line << "\n";
+
+  bool ok = true;
+  if (csv) {
+    const std::pair<std::string, void (*)(const korva::plot::Run&, std::ostream&)> tables[] = {
+        {"-capacity.csv", korva::plot::WriteCapacityCsv}, {"-settlement.csv", korva::plot::WriteSettlementCsv}};
+    for (const auto& [suffix, write] : tables) {
+      const std::string path = (outDir / (stem + suffix)).string();
+      std::ofstream file(path, std::ios::binary);
+      write(run, file);
+      file.close();
+      if (!file) {
+        std::cerr << "korva: cannot write " << path << "\n";
+        ok = false;
+      } else {
+        std::cout << "korva: table:     " << path << "\n";
+      }
+    }
+  }
+#ifdef KORVA_HOST_CHARTS
+  if (plot) {
+    try {
+      korva::host::ChartOptions options;
+      options.width = width;
+      options.height = height;
+      options.name = stem;
+      const std::vector<std::string> written = korva::host::WriteCharts(run, (outDir / stem).string(), options);
+      for (const std::string& path : written) std::cout << "korva: chart:     " << path << "\n";
+      if (written.empty()) std::cout << "korva: no charts: the run has no capacity table and no load-settlement curve\n";
+    } catch (const std::exception& e) {
+      std::cerr << "korva: cannot draw the charts: " << e.what() << "\n";
+      ok = false;
+    }
+  }
+#else
+  (void)plot;
+  (void)width;
+  (void)height;
+#endif
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string input, cpt, out = ".";
+  bool plot = false, csv = false;
+  int width = 1200, height = 800;
   for (int k = 1; k < argc; ++k) {
     std::string arg = argv[k];
     if (arg == "-h" || arg == "--help") {
@@ -139,6 +234,14 @@ int main(int argc, char** argv) {
     if (arg == "--cpt" || arg == "--out") {
       if (k + 1 >= argc) return Usage(("missing value after " + arg).c_str());
       (arg == "--cpt" ? cpt : out) = argv[++k];
+    } else if (arg == "--size") {
+      if (k + 1 >= argc) return Usage("missing value after --size");
+      if (!ParseSize(argv[++k], width, height))
+        return Usage("--size takes WIDTHxHEIGHT in pixels, 300x200 to 8000x8000");
+    } else if (arg == "--plot") {
+      plot = true;
+    } else if (arg == "--csv") {
+      csv = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage(("unknown option " + arg).c_str());
     } else if (input.empty()) {
@@ -148,6 +251,10 @@ int main(int argc, char** argv) {
     }
   }
   if (input.empty()) return Usage("no input file given");
+  if (plot && !kCharts) {
+    std::cerr << "korva: --plot is not available: this korva was built without Qt Charts and Qt SVG\n";
+    return kHostError;
+  }
 
   std::error_code ec;
   if (!fs::is_regular_file(input, ec)) {
@@ -232,7 +339,8 @@ int main(int argc, char** argv) {
   if (fs::exists(plotPath)) std::cout << "korva: plot data: " << plotPath << "\n";
   if (status == 0) {
     PrintSettlementSummary(reportPath);
-    return 0;
+    return AfterRun(reportPath, plotPath, outDir, stem, plot, csv, width, height) ? 0 : kHostError;
   }
+  if (plot || csv) std::cout << "korva: no charts or tables: the run did not go through\n";
   return status == 1 ? 1 : 3;
 }

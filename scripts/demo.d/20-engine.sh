@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the KORVA engine through the korva host on the example piles and
-# shows the head of each report.
+# Runs the KORVA engine through the korva host on every example pile, with
+# the charts and the spreadsheet tables, and shows the head of each report.
+# Everything lands in OUT/piles/<name>/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 korva="$BUILD/engine/korva"
 
 for input in "$root"/examples/piles/*.dat; do
   name="$(basename "$input" .dat)"
-  args=("$input" --out "$OUT/piles/$name")
+  args=("$input" --out "$OUT/piles/$name" --plot --csv)
   if [ -f "${input%.dat}.cpt" ]; then
     args+=(--cpt "${input%.dat}.cpt")
   fi
@@ -16,3 +17,4 @@ for input in "$root"/examples/piles/*.dat; do
   echo "-- head of $OUT/piles/$name/$name.korvo"
   head -n 40 "$OUT/piles/$name/$name.korvo"
 done
+echo "charts and tables: $OUT/piles/*/"

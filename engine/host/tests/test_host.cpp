@@ -1,0 +1,143 @@
+// The korva host's options: charts, exit codes, a display-less run.
+#include <gtest/gtest.h>
+
+#include "host_support.h"
+#include "plotfile.h"
+
+#ifdef KORVA_HOST_CHARTS
+#include <QFile>
+#include <QImage>
+#include <QXmlStreamReader>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using korva::host_test::ReadText;
+using korva::host_test::RunExample;
+using korva::host_test::RunHost;
+using korva::host_test::Scratch;
+
+const char* const kCharts[] = {"-capacity", "-settlement", "-load-distribution", "-tz"};
+
+#ifdef KORVA_HOST_CHARTS
+
+struct Svg {
+  bool well_formed = false;
+  std::string error;
+  std::vector<int> path_vertices;  // per <path>, the points of its outline
+  int texts = 0;
+};
+
+Svg ReadSvg(const fs::path& path) {
+  QFile file(QString::fromStdString(path.string()));
+  Svg svg;
+  if (!file.open(QIODevice::ReadOnly)) return svg;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("path")) {
+      const QString d = xml.attributes().value("d").toString();
+      svg.path_vertices.push_back(d.count('M') + d.count('L'));
+    } else if (xml.name() == QLatin1String("text")) {
+      ++svg.texts;
+    }
+  }
+  svg.well_formed = !xml.hasError();
+  svg.error = xml.errorString().toStdString();
+  return svg;
+}
+
+int PathsWith(const Svg& svg, int vertices) {
+  int count = 0;
+  for (int v : svg.path_vertices) count += v == vertices ? 1 : 0;
+  return count;
+}
+
+TEST(Plot, WritesSvgWithOnePathPerLineAndPngOfTheAskedSize) {
+  const auto& run = RunExample("cpt_sand_clay_si", "--plot --size 900x640");
+  ASSERT_EQ(run.status, 0) << run.console;
+  const korva::plot::PlotData data = korva::plot::ReadPlotFile(run.plot().string());
+  for (const char* chart : kCharts) {
+    const fs::path svg = run.file(std::string(chart) + ".svg");
+    const fs::path png = run.file(std::string(chart) + ".png");
+    ASSERT_TRUE(fs::exists(svg)) << svg;
+    EXPECT_GT(fs::file_size(svg), 0u);
+    const Svg parsed = ReadSvg(svg);
+    EXPECT_TRUE(parsed.well_formed) << chart << ": " << parsed.error;
+    EXPECT_GT(parsed.texts, 10) << chart;  // titles, tick labels, legend
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_FALSE(image.isNull()) << png;
+    EXPECT_EQ(image.width(), 900);
+    EXPECT_EQ(image.height(), 640);
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+      for (int x = 0; x < image.width(); x += 4) coloured += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    EXPECT_GT(coloured, 500) << chart;
+  }
+  // Five methods: an ultimate-capacity line, a skin-friction line and an
+  // end-bearing line each, every one a single path through all 13 rows.
+  EXPECT_EQ(PathsWith(ReadSvg(run.file("-capacity.svg")), 13), 15);
+  // The head's and the tip's curves from the origin through the 13 steps.
+  EXPECT_EQ(PathsWith(ReadSvg(run.file("-settlement.svg")), 14), 2);
+  // One line per load step through its element lines and the tip.
+  const int per_step = static_cast<int>(data.load_steps.front().size()) + 1;
+  EXPECT_EQ(PathsWith(ReadSvg(run.file("-load-distribution.svg")), per_step), 13);
+}
+
+TEST(Plot, DrawsWithoutADisplayOrAPlatformNamed) {
+  const fs::path out = Scratch() / "headless";
+  const fs::path log = Scratch() / "headless.log";
+  const std::string input = std::string(KORVA_EXAMPLES) + "/api_tension_concrete_english.dat";
+  ASSERT_EQ(RunHost("'" + input + "' --plot --out '" + out.string() + "'", log,
+                    "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"),
+            0)
+      << ReadText(log);
+  for (const char* chart : kCharts) {
+    EXPECT_TRUE(fs::exists(out / ("api_tension_concrete_english" + std::string(chart) + ".png"))) << chart;
+  }
+  EXPECT_NE(ReadText(log).find("korva: chart:     "), std::string::npos);
+}
+
+#else
+
+TEST(Plot, SaysItIsNotAvailable) {
+  const fs::path log = Scratch() / "noplot.log";
+  const std::string input = std::string(KORVA_EXAMPLES) + "/pipe_sand_clay.dat";
+  EXPECT_EQ(RunHost("'" + input + "' --plot --out '" + (Scratch() / "noplot").string() + "'", log), 4);
+  EXPECT_NE(ReadText(log).find("--plot is not available"), std::string::npos);
+}
+
+#endif
+
+TEST(HostOptions, WithoutPlotWritesNoChartsAndKeepsItsExitCodes) {
+  const auto& run = RunExample("general_english");
+  ASSERT_EQ(run.status, 0) << run.console;
+  for (const char* chart : kCharts) EXPECT_FALSE(fs::exists(run.file(std::string(chart) + ".svg"))) << chart;
+  EXPECT_FALSE(fs::exists(run.file("-capacity.csv")));
+  EXPECT_NE(run.console.find("korva: capacity at the pile tip"), std::string::npos) << run.console;
+
+  // A run stopped at the soil-depth check (soil to 51 ft under a 50 ft
+  // pile of 18 in.): status 1, nothing drawn or tabled.
+  const fs::path dir = Scratch() / "shallow";
+  fs::create_directories(dir);
+  std::vector<std::string> lines = korva::host_test::Lines(ReadText(fs::path(KORVA_EXAMPLES) / "general_english.dat"));
+  ASSERT_EQ(lines.at(8), "70 0");
+  lines[8] = "51 0";
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  const fs::path shallow = dir / "shallow.dat";
+  korva::host_test::WriteText(shallow, input);
+  const fs::path log = dir / "host.log";
+  EXPECT_EQ(RunHost("'" + shallow.string() + "' --plot --csv --out '" + (dir / "o").string() + "'", log), 1)
+      << ReadText(log);
+  EXPECT_NE(ReadText(log).find("korva: no charts or tables: the run did not go through"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "o" / "shallow-capacity.csv"));
+
+  EXPECT_EQ(RunHost("'" + (dir / "missing.dat").string() + "' --csv", log), 4);
+  EXPECT_EQ(RunHost("'" + shallow.string() + "' --size 10x10", log), 4);
+  EXPECT_NE(ReadText(log).find("--size takes WIDTHxHEIGHT"), std::string::npos);
+}
+
+}  // namespace
