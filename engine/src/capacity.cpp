@@ -46,10 +46,18 @@ double TableLookup(const RealTable<kMaxProfilePoints>& x, const RealTable<kMaxPr
 
 }  // namespace
 
+double NodesAlongPile(const AnalysisRecord& r) {
+  if (!(r.length_increment > 0)) return 1;
+  return std::floor(r.total_length / r.length_increment + kTolerance) + 1;
+}
+
 int NodeCount(const AnalysisRecord& r) {
-  if (r.length_increment <= 0) return 1;
-  int n = static_cast<int>(r.total_length / r.length_increment + kTolerance) + 1;
-  return std::clamp(n, 1, kMaxCapacityNodes);
+  // Clamped while still a double: a count beyond the table (or a length
+  // shorter than nothing) never meets the conversion to int.
+  const double n = NodesAlongPile(r);
+  if (!(n >= 1)) return 1;
+  if (n >= kMaxCapacityNodes) return kMaxCapacityNodes;
+  return static_cast<int>(n);
 }
 
 double NodeDepth(const AnalysisRecord& r, int j) { return (j - 1) * r.segment_length; }

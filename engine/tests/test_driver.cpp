@@ -251,6 +251,34 @@ TEST(Driver, SegmentLimit) {
   EXPECT_EQ(std::vector<std::string>(report.end() - message.size(), report.end()), message);
 }
 
+// A steep battered pile whose nodes just fit the tables runs to its tip:
+// 70 degrees, 100 ft along the axis in steps of 0.1 ft gives 1001 nodes
+// over 400 segments, and the last row is the tip.
+TEST(Driver, SteepBatteredPileReachesItsTip) {
+  ScratchDir dir;
+  InputText input;
+  input.lines[3] = "1 100 3 0";
+  input.lines[4] = "0 0 24 23 29000000 100 0";
+  input.lines[5] = "0 0 70";
+  input.lines[6] = "0 0.1 1 0 4 0 0";
+  input.lines[8] = "40 0";
+  input.lines[13] = "40 2 0 50 0 0";
+  AnalysisRecord rec;
+  RunResult r = RunInput(input, rec);
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(rec.segment_count, 400);
+  EXPECT_EQ(rec.node_count, 1001);
+  const std::vector<std::string> report = test::Lines(r.report);
+  const auto api = std::find(report.begin(), report.end(), std::string(28, ' ') + "*  API RP-2A (2010)  *");
+  ASSERT_NE(api, report.end());
+  // Rows at 0, 10, ..., 100 ft along the axis; the tip lies 100 cos(70) ft deep.
+  // Title, stars, two empty lines and three heading lines come first.
+  ASSERT_GT(report.end() - api, 18);
+  const std::string tip = *(api + 17);
+  EXPECT_EQ(tip.substr(0, 31), std::string(12, ' ') + "100.00" + std::string(8, ' ') + "34.20") << tip;
+  EXPECT_TRUE((api + 18)->empty());
+}
+
 TEST(Driver, SkippedFieldsKeepThePreviousRun) {
   ScratchDir dir;
   InputText input;
@@ -286,6 +314,28 @@ TEST(Driver, FailuresStopWithStatus3) {
   shortFile.lines.resize(18);
   InputText zeroStep;
   zeroStep.lines[6] = "0 0 1 0 4 0 0";
+  // Negative counts: each would index its table below the first entry (a
+  // layer count of -100000000 used to crash the host process).
+  auto withLine = [](int line, const char* text) {
+    InputText input;
+    input.lines[line] = text;
+    return input.str();
+  };
+  auto withTable = [](int flagLine, const char* count) {
+    InputText input;
+    input.lines[flagLine] = "1";
+    input.lines.insert(input.lines.begin() + flagLine + 1, count);
+    return input.str();
+  };
+  // Geometry that cannot be analysed: nothing below ground, a batter of 90
+  // degrees or more, and a battered pile with more nodes than the tables
+  // hold (70 degrees, 100 ft along the axis in steps of 0.09 ft: 1112 nodes
+  // over 445 segments).
+  InputText steep;
+  steep.lines[4] = "0 0 24 23 29000000 100 0";
+  steep.lines[5] = "0 0 70";
+  steep.lines[6] = "0 0.09 1 0 4 0 0";
+  steep.lines[8] = "40 0";
   const Case cases[] = {
       {"no names.dat", "", true, true, InputText().str(), "0 0\n",
        "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED", false},
@@ -310,6 +360,33 @@ TEST(Driver, FailuresStopWithStatus3) {
        "THE NUMBER OF CPT POINTS IS 1001; AT MOST 1000 ARE ALLOWED", true},
       {"zero increment", names, true, true, zeroStep.str(), "0 0\n",
        "THE LENGTH INCREMENT MUST BE GREATER THAN 0", true},
+      {"layer count -1", names, true, true, withLine(3, "1 5 -1 0"), "0 0\n",
+       "     RECORD  : RECORD 4\n     LINE    : 4\n"
+       "     PROBLEM : THE NUMBER OF SOIL PROFILE POINTS IS -1; FROM 0 TO 80 ARE ALLOWED", true},
+      {"layer count -100000000", names, true, true, withLine(3, "1 5 -100000000 0"), "0 0\n",
+       "THE NUMBER OF SOIL PROFILE POINTS IS -100000000; FROM 0 TO 80 ARE ALLOWED", true},
+      {"t-z depths -1", names, true, true, withTable(15, "-1"), "0 0\n",
+       "THE NUMBER OF T-Z OUTPUT DEPTHS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
+      {"area points -1", names, true, true, withLine(18, "-1 2"), "0 0\n",
+       "THE NUMBER OF AREA POINTS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
+      {"multiplier rows -2", names, true, true, withTable(20, "-2"), "0 0\n",
+       "THE NUMBER OF MULTIPLIER ROWS IS -2; FROM 0 TO 100 ARE ALLOWED", true},
+      {"tip movements -1", names, true, true, withTable(21, "-1"), "0 0\n",
+       "THE NUMBER OF TIP MOVEMENTS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
+      {"cpt points -1", names, true, true, InputText().str(), "0 -1\n",
+       "THE NUMBER OF CPT POINTS IS -1; FROM 0 TO 1000 ARE ALLOWED", true},
+      {"stickup as long as the pile", names, true, true, withLine(4, "0 0 24 23 29000000 60 60"), "0 0\n",
+       "     RECORD  : RECORD 5\n"
+       "     PROBLEM : THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0", true},
+      {"stickup longer than the pile", names, true, true, withLine(4, "0 0 24 23 29000000 60 3E9"), "0 0\n",
+       "THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0", true},
+      {"batter 90", names, true, true, withLine(5, "0 0 90"), "0 0\n",
+       "     RECORD  : RECORD 6\n     PROBLEM : THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES", true},
+      {"batter -120", names, true, true, withLine(5, "0 0 -120"), "0 0\n",
+       "THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES", true},
+      {"nodes beyond the tables", names, true, true, steep.str(), "0 0\n",
+       "     RECORD  : RECORD 7\n     PROBLEM : THE PILE NEEDS 1112 CAPACITY NODES (EMBEDDED LENGTH / "
+       "LENGTH INCREMENT + 1); AT MOST 1001 ARE ALLOWED", true},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
