@@ -287,6 +287,13 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
 
   // 17. The capacity passes (each pass starts with BuildSegmentProperties).
   CapacityPasses(rec, files.report, files.plot);
+  if (rec.load_settlement_skipped == 1) {
+    Put(console.out, "");
+    Put(console.out, Line().x(9).a("THE LOAD-SETTLEMENT SECTION IS SKIPPED: THE LOAD-TRANSFER METHOD"));
+    Put(console.out, Line().x(9).a("HAS NO VALUES IN THIS RUN (A CPT-BASED METHOD WITHOUT A CPT PROFILE"));
+    Put(console.out, Line().x(9).a("IN USE). SEE THE REPORT."));
+    console.out.flush();
+  }
 
   // 18.
   files.CloseOutputs();

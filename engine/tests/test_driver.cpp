@@ -279,6 +279,66 @@ TEST(Driver, SteepBatteredPileReachesItsTip) {
   EXPECT_TRUE((api + 18)->empty());
 }
 
+// Load transfer from a CPT-based method that is not computed (no CPT profile
+// in use): the section says so instead of solving curves of zeros, the
+// console says so too, and the plot data file ends after the capacity rows.
+TEST(Driver, LoadTransferFromAMethodWithoutValuesIsSkipped) {
+  ScratchDir dir;
+  const std::string cptProfile = "1 2\n0 40000\n100 120000\n";
+  struct Case {
+    const char* name;
+    const char* record7;
+    const char* record8;
+    const char* method;
+  } cases[] = {
+      {"NGI without CPT data", "0 1 1 0 6 0 0", "0 0 0 1 0 1 0 0 0", "NGI"},
+      {"UWA, CPT data, no CPT method selected", "0 1 1 0 9 1 0", "0 0 0 1 0 0 0 0 0", "UWA"},
+  };
+  AnalysisRecord rec;
+  for (const Case& c : cases) {
+    // The same engine first runs the method with its CPT profile, so that
+    // its values of that run are there to be (wrongly) reused.
+    InputText input;
+    input.lines[6] = "0 1 1 0 9 1 0";
+    input.lines[7] = "0 0 0 1 0 1 1 1 1";
+    test::WritePileFiles(input);
+    test::WriteFile("pile.cpt", cptProfile);
+    RunResult before = RunHere(rec);
+    ASSERT_EQ(before.status, 0) << before.console;
+    ASSERT_NE(before.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos);
+
+    input.lines[6] = c.record7;
+    input.lines[7] = c.record8;
+    test::WritePileFiles(input);
+    test::WriteFile("pile.cpt", cptProfile);
+    RunResult r = RunHere(rec);
+    ASSERT_EQ(r.status, 0) << c.name << r.console;
+    EXPECT_EQ(rec.load_settlement_skipped, 1) << c.name;
+    const std::vector<std::string> note = {
+        "     THE LOAD-TRANSFER METHOD OF RECORD 7 (" + std::string(c.method) + ") HAS NO VALUES IN THIS RUN:",
+        "     THE CPT-BASED METHODS ARE COMPUTED ONLY WITH A CPT PROFILE IN USE",
+        "     (CPT DATA SUPPLIED IN RECORD 7 AND A CPT-BASED METHOD SELECTED IN RECORD 8).",
+        "     THE LOAD-DISTRIBUTION AND LOAD-SETTLEMENT SECTION IS SKIPPED."};
+    const std::vector<std::string> report = test::Lines(r.report);
+    ASSERT_GE(report.size(), note.size());
+    EXPECT_EQ(std::vector<std::string>(report.end() - note.size(), report.end()), note) << c.name;
+    EXPECT_NE(r.report.find("* COMPUTE LOAD-DISTRIBUTION AND LOAD-SETTLEMENT *"), std::string::npos);
+    EXPECT_EQ(r.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos) << c.name;
+    EXPECT_NE(r.console.find("THE LOAD-SETTLEMENT SECTION IS SKIPPED"), std::string::npos) << r.console;
+    // Plot: the header (one API table of 13 rows) and the rows, nothing more.
+    const std::vector<std::string> plot = test::Lines(test::ReadFile("pile.plt"));
+    ASSERT_EQ(plot.size(), 1u + 13) << c.name;
+    EXPECT_EQ(plot[0], std::string(" 1 13 1 ") + (c.method[0] == 'N' ? "6" : "9"));
+  }
+  // A run whose method has values writes the section again.
+  InputText input;
+  test::WritePileFiles(input);
+  RunResult r = RunHere(rec);
+  EXPECT_EQ(rec.load_settlement_skipped, 0);
+  EXPECT_NE(r.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos);
+  EXPECT_EQ(r.console.find("SKIPPED"), std::string::npos);
+}
+
 TEST(Driver, SkippedFieldsKeepThePreviousRun) {
   ScratchDir dir;
   InputText input;
