@@ -46,10 +46,18 @@ double TableLookup(const RealTable<kMaxProfilePoints>& x, const RealTable<kMaxPr
 
 }  // namespace
 
+double NodesAlongPile(const AnalysisRecord& r) {
+  if (!(r.length_increment > 0)) return 1;
+  return std::floor(r.total_length / r.length_increment + kTolerance) + 1;
+}
+
 int NodeCount(const AnalysisRecord& r) {
-  if (r.length_increment <= 0) return 1;
-  int n = static_cast<int>(r.total_length / r.length_increment + kTolerance) + 1;
-  return std::clamp(n, 1, kMaxCapacityNodes);
+  // Clamped while still a double: a count beyond the table (or a length
+  // shorter than nothing) never meets the conversion to int.
+  const double n = NodesAlongPile(r);
+  if (!(n >= 1)) return 1;
+  if (n >= kMaxCapacityNodes) return kMaxCapacityNodes;
+  return static_cast<int>(n);
 }
 
 double NodeDepth(const AnalysisRecord& r, int j) { return (j - 1) * r.segment_length; }
@@ -271,18 +279,27 @@ void CapacitySummation(AnalysisRecord& r, int method) {
       tip[j] = node_fg;
       state[j] = 1;
     } else {
-      const double unplugged = node_fa + mobilised_sum + increment;
+      // The plug's friction acts upward on the tip: what it mobilises is
+      // never less than nothing (an enhanced end section can shrink the
+      // friction available from one node to the next).
+      const double taken = std::max(mobilised_sum + increment, 0.0);
+      const double unplugged = node_fa + taken;
       if (unplugged - node_fg <= kTolerance || r.plug_option == 2) {
         tip[j] = unplugged;
-        mobilised_sum += increment;
+        mobilised_sum = taken;
         // The plug forms once the pile is in the ground: none at node 1.
         if (j > 1) length_sum += r.segment_length * (r.length_increment / r.segment_length);
         state[j] = plug_never_marked ? 1 : 2;
       } else {
         tip[j] = node_fg;
         state[j] = 1;
+        // The friction that makes up the plugged resistance. Where the
+        // annulus alone bears more than the plugged tip (a CPT method near
+        // the surface, or a weaker layer below a stronger one) the excess is
+        // negative: the plug then takes less, but never less than nothing,
+        // so that no deeper node inherits a negative plug.
         const double excess = node_fg - mobilised_sum - node_fa;
-        mobilised_sum += excess;
+        mobilised_sum = std::max(mobilised_sum + excess, 0.0);
         if (excess > kTolerance && j > 1) {
           length_sum += r.segment_length * (r.length_increment / r.segment_length) * excess / increment;
         }

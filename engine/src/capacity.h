@@ -32,7 +32,11 @@ namespace korva {
 
 // Number of capacity nodes: one per penetration 0, h, 2h, ..., n h along the
 // pile with n = int(total_length / h + 1e-6); total_length holds the embedded
-// length once the input echo has run. Never more than kMaxCapacityNodes.
+// length once the input echo has run. NodesAlongPile gives the count as a
+// double, unclamped (the driver stops a run whose count does not fit the
+// node tables); NodeCount is never less than 1 nor more than
+// kMaxCapacityNodes.
+double NodesAlongPile(const AnalysisRecord& r);
 int NodeCount(const AnalysisRecord& r);
 
 // Vertical depth of node j below ground: (j - 1) * segment_length.

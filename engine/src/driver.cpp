@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "capacity.h"
 #include "echo.h"
 #include "fieldformat.h"
 #include "freeformat.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -99,7 +101,7 @@ void ReadControlFile(AnalysisRecord& rec, std::istream& file, Console& console) 
   reader.SetRecord("LINE 4");
   std::string line4 = reader.ReadLine(std::string::npos);
   try {
-    for (const FreeItem& item : SplitFreeLine(line4)) {
+    for (const FreeItem& item : SplitFreeLine(line4, 1)) {
       if (item.kind == FreeItem::kValue) rec.control_item4 = item.text.substr(0, kControlItemWidth);
       break;
     }
@@ -194,6 +196,13 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
 
   // 11. Required soil depth: embedded length plus two diameters.
   rec.embedded_length = rec.total_length - rec.stickup_length;
+  // A pile with nothing below ground, or battered so far that it does not
+  // point into the ground, cannot be analysed.
+  if (!(rec.embedded_length > 0.0))
+    throw InputError(inputPath, "RECORD 5", 0,
+                     "THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0");
+  if (!(std::fabs(rec.batter_angle) < 90.0))
+    throw InputError(inputPath, "RECORD 6", 0, "THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES");
   const double batter = rec.batter_angle * 3.1415927f / 180.0;
   if (rec.unit_system == 1)
     rec.required_soil_depth = rec.embedded_length * std::cos(batter) + 2.0 * rec.outside_diameter / 12.0;
@@ -261,6 +270,16 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
     return rec.run_status;
   }
   rec.segment_count = segments > 0.0 ? static_cast<std::int32_t>(segments) : 0;
+  // A battered pile has more nodes along its axis than the vertical grid has
+  // segments; every node must fit the node tables.
+  const double nodes = NodesAlongPile(rec);
+  if (!(nodes <= kMaxCapacityNodes)) {
+    std::ostringstream problem;
+    problem << "THE PILE NEEDS " << std::fixed << std::setprecision(0) << nodes
+            << " CAPACITY NODES (EMBEDDED LENGTH / LENGTH INCREMENT + 1); AT MOST "
+            << kMaxCapacityNodes << " ARE ALLOWED";
+    throw InputError(inputPath, "RECORD 7", 0, problem.str());
+  }
   AdjustThinLayers(rec);
 
   // 16.
@@ -268,6 +287,13 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
 
   // 17. The capacity passes (each pass starts with BuildSegmentProperties).
   CapacityPasses(rec, files.report, files.plot);
+  if (rec.load_settlement_skipped == 1) {
+    Put(console.out, "");
+    Put(console.out, Line().x(9).a("THE LOAD-SETTLEMENT SECTION IS SKIPPED: THE LOAD-TRANSFER METHOD"));
+    Put(console.out, Line().x(9).a("HAS NO VALUES IN THIS RUN (A CPT-BASED METHOD WITHOUT A CPT PROFILE"));
+    Put(console.out, Line().x(9).a("IN USE). SEE THE REPORT."));
+    console.out.flush();
+  }
 
   // 18.
   files.CloseOutputs();

@@ -205,8 +205,10 @@ void FhwaSideFriction(AnalysisRecord& r) {
     else if (IsSand(r, i - 1))
       keptCase = fhwaAdhesionCase(true, 0);
     int chartCase = keptCase;
-    const int given = static_cast<int>(r.segment_tz_parameter[i]);
-    if (r.segment_tz_parameter[i] > 0 && given >= 1 && given <= 3) chartCase = given;
+    // A case given as 1, 2 or 3 (its integer part); the range is checked
+    // before the conversion, which a value beyond int would make undefined.
+    const double given = r.segment_tz_parameter[i];
+    if (given >= 1 && given < 4) chartCase = static_cast<int>(given);
 
     // Penetration ratio: the length of pile in the cohesive stratum down to
     // the segment's mid-depth (along a battered pile), over the diameter.

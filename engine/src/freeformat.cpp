@@ -148,17 +148,20 @@ std::optional<double> ParseReal(const std::string& text) {
   return value;
 }
 
-std::vector<FreeItem> SplitFreeLine(const std::string& line) {
+std::vector<FreeItem> SplitFreeLine(const std::string& line, std::size_t maxItems) {
   std::vector<FreeItem> items;
   std::size_t pos = 0;
   bool needSeparator = false;
   long repeat = 1;
-  while (auto item = ScanItem(line, pos, needSeparator, repeat)) {
+  while (items.size() < maxItems) {
+    std::optional<FreeItem> item = ScanItem(line, pos, needSeparator, repeat);
+    if (!item) break;
     if (item->kind == FreeItem::kSlash) {
       items.push_back(*item);
       break;
     }
-    for (long r = 0; r < repeat; ++r) items.push_back(*item);
+    // A repeat gives only as many copies as the caller can still use.
+    for (long r = 0; r < repeat && items.size() < maxItems; ++r) items.push_back(*item);
   }
   return items;
 }

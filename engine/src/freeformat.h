@@ -110,8 +110,11 @@ class TextReader {
 };
 
 // Splits one line into free-format items (values, nulls, a final slash).
-// Stops after a slash. Throws std::invalid_argument on a bad repeat count or
-// an unclosed quote.
-std::vector<FreeItem> SplitFreeLine(const std::string& line);
+// Stops after a slash, or once `maxItems` items are taken: an "r*value"
+// item gives no more copies than that, so the result never outgrows what
+// the caller reads. Throws std::invalid_argument on a bad repeat count or
+// an unclosed quote met before the stop.
+std::vector<FreeItem> SplitFreeLine(const std::string& line,
+                                    std::size_t maxItems = static_cast<std::size_t>(-1));
 
 }  // namespace korva

@@ -17,10 +17,14 @@ std::string PointLabel(const char* record, int point) {
   return std::string("RECORD ") + record + " (SOIL PROFILE POINT " + std::to_string(point) + ")";
 }
 
+// A count read from a file must fit its table: from 0 to the capacity.
 void CheckCount(TextReader& reader, std::int32_t count, int capacity, const char* what) {
   if (count > capacity)
     reader.Fail(std::string("THE NUMBER OF ") + what + " IS " + std::to_string(count) +
                 "; AT MOST " + std::to_string(capacity) + " ARE ALLOWED");
+  if (count < 0)
+    reader.Fail(std::string("THE NUMBER OF ") + what + " IS " + std::to_string(count) +
+                "; FROM 0 TO " + std::to_string(capacity) + " ARE ALLOWED");
 }
 
 void ReadRecord5(AnalysisRecord& rec, TextReader& reader) {
@@ -28,7 +32,8 @@ void ReadRecord5(AnalysisRecord& rec, TextReader& reader) {
   const std::string line = reader.ReadLine(kRecord5MaxLength);
   std::vector<FreeItem> items;
   try {
-    items = SplitFreeLine(line);
+    // Only the first kRecord5MaxValues items can count.
+    items = SplitFreeLine(line, kRecord5MaxValues);
   } catch (const std::invalid_argument& e) {
     reader.Fail(e.what());
   }

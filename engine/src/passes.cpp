@@ -56,7 +56,9 @@ void CapacityPasses(AnalysisRecord& r, std::ostream& report, std::ostream& plot)
     r.plug_friction[m] = {};
     r.segment_bearing[m] = {};
     r.tip_state[m] = {};
+    r.method_computed[m] = 0;
   }
+  r.load_settlement_skipped = 0;
   // The methods write their messages to the report while the passes run.
   struct MethodReport {
     AnalysisRecord& r;

@@ -341,6 +341,10 @@ struct AnalysisRecord {
   // values inside this block are pounds and inches, SI kN and m, except
   // where a field says otherwise.
   std::int32_t lt_method = 0;  // internal number of the method that drives the curves
+  // 1 when the load-transfer method has no values in this run (a CPT-based
+  // method without a CPT profile in use): the load-settlement section is
+  // skipped with a note in the report and on the console.
+  std::int32_t load_settlement_skipped = 0;
   std::int32_t lt_node_count = 0;
   NodeTable lt_node_depth{};     // vertical depth of node j below ground, ft / m
   NodeTable lt_unit_friction{};  // limited unit side friction at node j, ksf / kPa

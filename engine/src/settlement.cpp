@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "capacity_methods.h"
 #include "charts.h"
 #include "fieldformat.h"
 #include "loadtransfer.h"
@@ -40,6 +41,22 @@ double TransferAt(const AnalysisRecord& r, double depth, double w) {
   const double span = b.depth - a.depth;
   if (span <= 0) return tb;
   return ta + (tb - ta) * (depth - a.depth) / span;
+}
+
+// Short name of a method by its internal number, for messages.
+const char* MethodName(int method) {
+  switch (method) {
+    case kFhwa: return "FHWA";
+    case kUsace: return "USACE";
+    case kLambda: return "REVISED LAMBDA";
+    case kApi: return "API RP-2A";
+    case kNgi: return "NGI";
+    case kIcp: return "ICP/MTD";
+    case kFugro: return "FUGRO 2004";
+    case kUwa: return "UWA";
+    case kGeneral: return "USER-SPECIFIED";
+    default: return "NONE";
+  }
 }
 
 double ForceOut(const AnalysisRecord& r, double force) {
@@ -183,7 +200,10 @@ void LoadSettlementSolver(AnalysisRecord& r, bool listing, std::ostream& report,
   }
 }
 
-void LoadSettlementReport(AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
+namespace {
+
+// Notes and banner that open the load-distribution and load-settlement section.
+void WriteSectionHead(const AnalysisRecord& r, std::ostream& report) {
   fmt::Put(report, "");
   fmt::Put(report, "");
   fmt::Put(report, fmt::Line().x(5).a("NOTES:"));
@@ -200,6 +220,29 @@ void LoadSettlementReport(AnalysisRecord& r, std::ostream& report, std::ostream&
   fmt::Put(report, fmt::Line().x(10).a("* COMPUTE LOAD-DISTRIBUTION AND LOAD-SETTLEMENT *"));
   fmt::Put(report, fmt::Line().x(10).a("* CURVES FOR AXIAL LOADING                      *"));
   fmt::Put(report, fmt::Line().x(10).a("*************************************************"));
+}
+
+// The section of a load-transfer method that has no values in this run: its
+// head and a note saying why nothing follows. Nothing goes to the plot data
+// file, which then ends after the capacity rows.
+void WriteSkippedSection(AnalysisRecord& r, std::ostream& report) {
+  r.settlement_row_count = 0;
+  r.load_settlement_skipped = 1;
+  WriteSectionHead(r, report);
+  fmt::Put(report, "");
+  fmt::Put(report, fmt::Line().x(5).a("THE LOAD-TRANSFER METHOD OF RECORD 7 (").a(MethodName(r.lt_method))
+                       .a(") HAS NO VALUES IN THIS RUN:"));
+  if (r.lt_method >= kNgi && r.lt_method <= kUwa) {
+    fmt::Put(report, fmt::Line().x(5).a("THE CPT-BASED METHODS ARE COMPUTED ONLY WITH A CPT PROFILE IN USE"));
+    fmt::Put(report, fmt::Line().x(5).a("(CPT DATA SUPPLIED IN RECORD 7 AND A CPT-BASED METHOD SELECTED IN RECORD 8)."));
+  }
+  fmt::Put(report, fmt::Line().x(5).a("THE LOAD-DISTRIBUTION AND LOAD-SETTLEMENT SECTION IS SKIPPED."));
+}
+
+}  // namespace
+
+void LoadSettlementReport(AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
+  WriteSectionHead(r, report);
 
   // Without axial stiffness the pile's compression is undefined.
   const int n = std::clamp(r.node_count, 1, kMaxTzCurves - 1);
@@ -241,6 +284,12 @@ void LoadSettlementReport(AnalysisRecord& r, std::ostream& report, std::ostream&
 void LoadTransferStage(AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
   // A load_transfer_method code that names no method selects nothing.
   if (!CopyLoadTransferInputs(r)) return;
+  // The CPT-based methods are computed only with a CPT profile in use; a
+  // method that was not computed leaves no values to build curves from.
+  if (r.method_computed[r.lt_method] != 1) {
+    WriteSkippedSection(r, report);
+    return;
+  }
   LoadSettlementReport(r, report, plot);
   if (std::min(r.tz_output_count, kMaxTzOutputDepths) >= 1) TzVerificationReport(r, report, plot);
 }

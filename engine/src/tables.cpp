@@ -44,6 +44,39 @@ std::vector<Column> Columns(const AnalysisRecord& r) {
   return columns;
 }
 
+// The number fields of a method table's rows, left to right, as the row
+// writer of PrintCapacityTable lays them out.
+std::vector<HeadingField> RowFields(const AnalysisRecord& r) {
+  std::vector<HeadingField> fields;
+  int next = 12;  // rows start with 11 blanks
+  auto field = [&](int gap, int width) {
+    next += gap;
+    fields.push_back({next, width});
+    next += width;
+  };
+  const bool battered = Battered(r);
+  if (LongRows(r)) {
+    if (battered) field(0, 7);
+    field(battered ? 6 : 0, 7);
+    field(6, 8);
+    field(6, 8);
+    field(4, 9);  // the tip marker and 3 blanks
+    field(3, 9);
+  } else if (battered) {
+    field(0, 7);
+    field(6, 7);
+    field(6, 8);
+    field(6, 8);
+    field(4, 9);
+  } else {
+    field(4, 7);
+    field(9, 8);
+    field(8, 8);
+    field(7, 9);
+  }
+  return fields;
+}
+
 }  // namespace
 
 std::vector<int> PrintedNodes(int node_count, int printing_increment) {
@@ -72,6 +105,35 @@ std::string CentredHeadingLine(const std::vector<std::string>& words) {
     }
   }
   return std::string(5, ' ') + field;
+}
+
+bool CentringFitsFields(const std::vector<HeadingField>& fields) {
+  const int n = static_cast<int>(fields.size());
+  const int slot = static_cast<int>(std::lround(static_cast<double>(kHeadingWidth) / (n + 1)));
+  for (int k = 1; k <= n; ++k) {
+    const int centre = 5 + k * slot;  // column of the line
+    if (centre < fields[k - 1].start || centre >= fields[k - 1].start + fields[k - 1].width)
+      return false;
+  }
+  return true;
+}
+
+std::string FieldHeadingLine(const std::vector<std::string>& words,
+                             const std::vector<HeadingField>& fields) {
+  std::string line(5 + kHeadingWidth, ' ');
+  for (std::size_t k = 0; k < words.size() && k < fields.size(); ++k) {
+    const std::string& word = words[k];
+    const int length = static_cast<int>(word.size());
+    // Centred on the field; a word longer than its field overhangs both
+    // sides, one more character on the left when the overhang is odd.
+    const int spare = fields[k].width - length;
+    int start = fields[k].start + (spare >= 0 ? spare / 2 : -((1 - spare) / 2));
+    if (start < 1) start = 1;
+    for (int c = 0; c < length && start - 1 + c < static_cast<int>(line.size()); ++c) {
+      line[start - 1 + c] = word[c];
+    }
+  }
+  return line;
 }
 
 std::string MethodTitle(int method) {
@@ -184,9 +246,19 @@ void PrintCapacityTable(const AnalysisRecord& r, int method, std::ostream& repor
     second.push_back(c.second);
     unit.push_back(c.unit);
   }
-  fmt::Put(report, CentredHeadingLine(first));
-  fmt::Put(report, CentredHeadingLine(second));
-  fmt::Put(report, CentredHeadingLine(unit));
+  // The centring rule puts each word over its column in most layouts; where
+  // it does not (the six columns of a battered open-ended pile), each word
+  // is centred on its own column's numbers instead.
+  const std::vector<HeadingField> fields = RowFields(r);
+  if (CentringFitsFields(fields)) {
+    fmt::Put(report, CentredHeadingLine(first));
+    fmt::Put(report, CentredHeadingLine(second));
+    fmt::Put(report, CentredHeadingLine(unit));
+  } else {
+    fmt::Put(report, FieldHeadingLine(first, fields));
+    fmt::Put(report, FieldHeadingLine(second, fields));
+    fmt::Put(report, FieldHeadingLine(unit, fields));
+  }
 
   const bool battered = Battered(r);
   const bool long_rows = LongRows(r);

@@ -21,6 +21,22 @@ std::vector<int> PrintedNodes(int node_count, int printing_increment);
 // centred on position k * s, s = 78 / (n + 1) rounded to the nearest whole.
 std::string CentredHeadingLine(const std::vector<std::string>& words);
 
+// A number field of a table row: first column of the report line (1-based)
+// and width.
+struct HeadingField {
+  int start;
+  int width;
+};
+
+// True when the centring rule puts the centre of every column's slot inside
+// that column's number field (fields in column order, one per word).
+bool CentringFitsFields(const std::vector<HeadingField>& fields);
+
+// One heading line of the same width as CentredHeadingLine's, with word k
+// centred on field k.
+std::string FieldHeadingLine(const std::vector<std::string>& words,
+                             const std::vector<HeadingField>& fields);
+
 // Title of a method table by current_method (empty for GENERAL and unknown).
 std::string MethodTitle(int method);
 

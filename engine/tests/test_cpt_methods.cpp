@@ -3,15 +3,19 @@
 // GENERAL sums and tables, and the example inputs run end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "capacity.h"
 #include "capacity_fixture.h"
 #include "capacity_methods.h"
 #include "cpt_methods.h"
 #include "cpt_rules.h"
+#include "fieldformat.h"
 #include "general_method.h"
 #include "general_rules.h"
 #include "record.h"
@@ -208,6 +212,103 @@ TEST(CptExamples, NoCptTablesWithoutTheCptData) {
   EXPECT_NE(out.report.find("*  API RP-2A (2010)  *"), std::string::npos);
   EXPECT_EQ(out.report.find("(NGI) METHOD"), std::string::npos);
   EXPECT_EQ(out.report.find("FUGRO 2004"), std::string::npos);
+}
+
+// ------------------------------------------------------ soil plug excess
+//
+// Open-ended 24 x 22.5 in. pipes with the plug computed (plug_option 0) and
+// no tip averaging, NGI, Fugro and UWA selected. Where the annulus alone
+// bears more than the plugged tip (at the surface, where the gross bearing
+// of NGI is 0 while the annulus meets the cone resistance; at the top of a
+// clay below dense sand) the excess is negative: the plug takes nothing
+// then, and deeper nodes keep their whole plug friction.
+
+std::filesystem::path TestData(const std::string& name) {
+  return std::filesystem::path(KORVA_TEST_DATA) / name;
+}
+
+// The report rows of one method's table (vertical pile, long rows).
+std::vector<std::string> TableRows(const std::string& report, const std::string& title) {
+  std::vector<std::string> rows;
+  const std::vector<std::string> lines = test::Lines(report);
+  auto at = std::find(lines.begin(), lines.end(), std::string(28, ' ') + title);
+  if (at == lines.end()) return rows;
+  for (at += 7; at != lines.end() && !at->empty(); ++at) rows.push_back(*at);
+  return rows;
+}
+
+std::string LongRow(double depth, double skin, double bearing, bool marker, double ultimate,
+                    double plug) {
+  return fmt::Line().x(11).f(depth, 7, 2).x(6).f(skin, 8, 1).x(6).f(bearing, 8, 1)
+      .a(marker ? "*" : " ").x(3).f(ultimate, 9, 1).x(3).f(plug, 9, 2).str();
+}
+
+const char* const kPlugTitles[] = {"*  NORWEIGIAN GEOTECHNICAL INSTITUTE (NGI) METHOD  *",
+                                   "*    FUGRO 2004 (FUGRO) METHOD    *",
+                                   "*  UNIV. OF WESTERN AUSTRALIA (UWA) METHOD  *"};
+
+TEST(PlugExcess, NeverBelowZeroAndNeverCarriedDeeper) {
+  struct Case {
+    const char* input;
+    int method;        // current_method of the table
+    int row;           // index of the row, 0 = surface
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Uniform sand, NGI: the surface node has no gross bearing; the next
+      // node keeps the annulus (49.5 kips of cone resistance) instead of
+      // losing it to a negative plug for the rest of the pile.
+      {"plug_uniform_sand.dat", kNgi, 0, LongRow(0, 0, 0, false, 0, 0)},
+      {"plug_uniform_sand.dat", kNgi, 1, LongRow(2, 0.2, 49.8, true, 50.0, 2)},
+      {"plug_uniform_sand.dat", kNgi, 20, LongRow(40, 118.4, 164.1, true, 282.5, 40)},
+      // Sand to 18 ft over clay: at 20 ft the plugged tip is the clay's
+      // bearing; at 22 ft the end bearing printed -18.7 kips before.
+      {"plug_sand_over_clay.dat", kUwa, 10, LongRow(20, 45.7, 28.9, false, 74.6, 18)},
+      {"plug_sand_over_clay.dat", kUwa, 11, LongRow(22, 51.3, 28.5, true, 79.8, 20)},
+      {"plug_sand_over_clay.dat", kFugro, 11, LongRow(22, 26.0, 28.5, true, 54.5, 20)},
+      {"plug_sand_over_clay.dat", kNgi, 11, LongRow(22, 45.8, 26.8, true, 72.6, 20)},
+  };
+  for (const Case& c : cases) {
+    const ExampleRun out = test::RunExampleFile(TestData(c.input));
+    ASSERT_EQ(out.status, 0) << c.input << out.console;
+    const std::vector<std::string> rows = TableRows(out.report, MethodTitle(c.method));
+    ASSERT_GT(rows.size(), static_cast<std::size_t>(c.row)) << c.input << " " << c.method;
+    EXPECT_EQ(rows[c.row], c.expected) << c.input << " " << MethodTitle(c.method);
+  }
+  // Every node of every CPT table: no negative plug, no negative end bearing.
+  for (const char* input : {"plug_uniform_sand.dat", "plug_sand_over_clay.dat"}) {
+    const ExampleRun out = test::RunExampleFile(TestData(input));
+    for (int method : {kNgi, kFugro, kUwa}) {
+      for (int j = 1; j <= out.rec->node_count; ++j) {
+        EXPECT_GE(out.rec->mobilised_plug_friction[method][j], 0.0) << input << " " << method << " " << j;
+        EXPECT_GE(out.rec->end_bearing[method][j], 0.0) << input << " " << method << " " << j;
+      }
+    }
+  }
+}
+
+// A closed end, a prescribed plug (plug_option 1) and no plug (plug_option 2)
+// give the same tables and plot records as before the mend: the plot data
+// files were written by the engine before it.
+TEST(PlugExcess, ClosedPluggedAndUnpluggedPilesUnchanged) {
+  struct Case {
+    const char* golden;
+    int line;  // 0-based line of the input to replace
+    const char* text;
+  } cases[] = {{"plug_sand_over_clay_closed.plt", 3, "1 1 4 1"},
+               {"plug_sand_over_clay_plugged.plt", 19, "0 1 0"},
+               {"plug_sand_over_clay_unplugged.plt", 19, "0 2 0"}};
+  for (const Case& c : cases) {
+    const ExampleRun out = test::RunExampleFile(TestData("plug_sand_over_clay.dat"), [&](std::string text) {
+      std::vector<std::string> lines = test::Lines(text);
+      lines[c.line] = c.text;
+      std::string edited;
+      for (const std::string& line : lines) edited += line + "\n";
+      return edited;
+    });
+    ASSERT_EQ(out.status, 0) << c.golden;
+    EXPECT_EQ(out.plot, test::ReadFile(TestData(c.golden))) << c.golden;
+  }
 }
 
 TEST(CptExamples, GeneralInputPrintsItsTable) {

@@ -251,6 +251,94 @@ TEST(Driver, SegmentLimit) {
   EXPECT_EQ(std::vector<std::string>(report.end() - message.size(), report.end()), message);
 }
 
+// A steep battered pile whose nodes just fit the tables runs to its tip:
+// 70 degrees, 100 ft along the axis in steps of 0.1 ft gives 1001 nodes
+// over 400 segments, and the last row is the tip.
+TEST(Driver, SteepBatteredPileReachesItsTip) {
+  ScratchDir dir;
+  InputText input;
+  input.lines[3] = "1 100 3 0";
+  input.lines[4] = "0 0 24 23 29000000 100 0";
+  input.lines[5] = "0 0 70";
+  input.lines[6] = "0 0.1 1 0 4 0 0";
+  input.lines[8] = "40 0";
+  input.lines[13] = "40 2 0 50 0 0";
+  AnalysisRecord rec;
+  RunResult r = RunInput(input, rec);
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(rec.segment_count, 400);
+  EXPECT_EQ(rec.node_count, 1001);
+  const std::vector<std::string> report = test::Lines(r.report);
+  const auto api = std::find(report.begin(), report.end(), std::string(28, ' ') + "*  API RP-2A (2010)  *");
+  ASSERT_NE(api, report.end());
+  // Rows at 0, 10, ..., 100 ft along the axis; the tip lies 100 cos(70) ft deep.
+  // Title, stars, two empty lines and three heading lines come first.
+  ASSERT_GT(report.end() - api, 18);
+  const std::string tip = *(api + 17);
+  EXPECT_EQ(tip.substr(0, 31), std::string(12, ' ') + "100.00" + std::string(8, ' ') + "34.20") << tip;
+  EXPECT_TRUE((api + 18)->empty());
+}
+
+// Load transfer from a CPT-based method that is not computed (no CPT profile
+// in use): the section says so instead of solving curves of zeros, the
+// console says so too, and the plot data file ends after the capacity rows.
+TEST(Driver, LoadTransferFromAMethodWithoutValuesIsSkipped) {
+  ScratchDir dir;
+  const std::string cptProfile = "1 2\n0 40000\n100 120000\n";
+  struct Case {
+    const char* name;
+    const char* record7;
+    const char* record8;
+    const char* method;
+  } cases[] = {
+      {"NGI without CPT data", "0 1 1 0 6 0 0", "0 0 0 1 0 1 0 0 0", "NGI"},
+      {"UWA, CPT data, no CPT method selected", "0 1 1 0 9 1 0", "0 0 0 1 0 0 0 0 0", "UWA"},
+  };
+  AnalysisRecord rec;
+  for (const Case& c : cases) {
+    // The same engine first runs the method with its CPT profile, so that
+    // its values of that run are there to be (wrongly) reused.
+    InputText input;
+    input.lines[6] = "0 1 1 0 9 1 0";
+    input.lines[7] = "0 0 0 1 0 1 1 1 1";
+    test::WritePileFiles(input);
+    test::WriteFile("pile.cpt", cptProfile);
+    RunResult before = RunHere(rec);
+    ASSERT_EQ(before.status, 0) << before.console;
+    ASSERT_NE(before.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos);
+
+    input.lines[6] = c.record7;
+    input.lines[7] = c.record8;
+    test::WritePileFiles(input);
+    test::WriteFile("pile.cpt", cptProfile);
+    RunResult r = RunHere(rec);
+    ASSERT_EQ(r.status, 0) << c.name << r.console;
+    EXPECT_EQ(rec.load_settlement_skipped, 1) << c.name;
+    const std::vector<std::string> note = {
+        "     THE LOAD-TRANSFER METHOD OF RECORD 7 (" + std::string(c.method) + ") HAS NO VALUES IN THIS RUN:",
+        "     THE CPT-BASED METHODS ARE COMPUTED ONLY WITH A CPT PROFILE IN USE",
+        "     (CPT DATA SUPPLIED IN RECORD 7 AND A CPT-BASED METHOD SELECTED IN RECORD 8).",
+        "     THE LOAD-DISTRIBUTION AND LOAD-SETTLEMENT SECTION IS SKIPPED."};
+    const std::vector<std::string> report = test::Lines(r.report);
+    ASSERT_GE(report.size(), note.size());
+    EXPECT_EQ(std::vector<std::string>(report.end() - note.size(), report.end()), note) << c.name;
+    EXPECT_NE(r.report.find("* COMPUTE LOAD-DISTRIBUTION AND LOAD-SETTLEMENT *"), std::string::npos);
+    EXPECT_EQ(r.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos) << c.name;
+    EXPECT_NE(r.console.find("THE LOAD-SETTLEMENT SECTION IS SKIPPED"), std::string::npos) << r.console;
+    // Plot: the header (one API table of 13 rows) and the rows, nothing more.
+    const std::vector<std::string> plot = test::Lines(test::ReadFile("pile.plt"));
+    ASSERT_EQ(plot.size(), 1u + 13) << c.name;
+    EXPECT_EQ(plot[0], std::string(" 1 13 1 ") + (c.method[0] == 'N' ? "6" : "9"));
+  }
+  // A run whose method has values writes the section again.
+  InputText input;
+  test::WritePileFiles(input);
+  RunResult r = RunHere(rec);
+  EXPECT_EQ(rec.load_settlement_skipped, 0);
+  EXPECT_NE(r.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos);
+  EXPECT_EQ(r.console.find("SKIPPED"), std::string::npos);
+}
+
 TEST(Driver, SkippedFieldsKeepThePreviousRun) {
   ScratchDir dir;
   InputText input;
@@ -286,6 +374,28 @@ TEST(Driver, FailuresStopWithStatus3) {
   shortFile.lines.resize(18);
   InputText zeroStep;
   zeroStep.lines[6] = "0 0 1 0 4 0 0";
+  // Negative counts: each would index its table below the first entry (a
+  // layer count of -100000000 used to crash the host process).
+  auto withLine = [](int line, const char* text) {
+    InputText input;
+    input.lines[line] = text;
+    return input.str();
+  };
+  auto withTable = [](int flagLine, const char* count) {
+    InputText input;
+    input.lines[flagLine] = "1";
+    input.lines.insert(input.lines.begin() + flagLine + 1, count);
+    return input.str();
+  };
+  // Geometry that cannot be analysed: nothing below ground, a batter of 90
+  // degrees or more, and a battered pile with more nodes than the tables
+  // hold (70 degrees, 100 ft along the axis in steps of 0.09 ft: 1112 nodes
+  // over 445 segments).
+  InputText steep;
+  steep.lines[4] = "0 0 24 23 29000000 100 0";
+  steep.lines[5] = "0 0 70";
+  steep.lines[6] = "0 0.09 1 0 4 0 0";
+  steep.lines[8] = "40 0";
   const Case cases[] = {
       {"no names.dat", "", true, true, InputText().str(), "0 0\n",
        "THE CONTROL FILE DOES NOT EXIST OR CANNOT BE OPENED", false},
@@ -310,6 +420,33 @@ TEST(Driver, FailuresStopWithStatus3) {
        "THE NUMBER OF CPT POINTS IS 1001; AT MOST 1000 ARE ALLOWED", true},
       {"zero increment", names, true, true, zeroStep.str(), "0 0\n",
        "THE LENGTH INCREMENT MUST BE GREATER THAN 0", true},
+      {"layer count -1", names, true, true, withLine(3, "1 5 -1 0"), "0 0\n",
+       "     RECORD  : RECORD 4\n     LINE    : 4\n"
+       "     PROBLEM : THE NUMBER OF SOIL PROFILE POINTS IS -1; FROM 0 TO 80 ARE ALLOWED", true},
+      {"layer count -100000000", names, true, true, withLine(3, "1 5 -100000000 0"), "0 0\n",
+       "THE NUMBER OF SOIL PROFILE POINTS IS -100000000; FROM 0 TO 80 ARE ALLOWED", true},
+      {"t-z depths -1", names, true, true, withTable(15, "-1"), "0 0\n",
+       "THE NUMBER OF T-Z OUTPUT DEPTHS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
+      {"area points -1", names, true, true, withLine(18, "-1 2"), "0 0\n",
+       "THE NUMBER OF AREA POINTS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
+      {"multiplier rows -2", names, true, true, withTable(20, "-2"), "0 0\n",
+       "THE NUMBER OF MULTIPLIER ROWS IS -2; FROM 0 TO 100 ARE ALLOWED", true},
+      {"tip movements -1", names, true, true, withTable(21, "-1"), "0 0\n",
+       "THE NUMBER OF TIP MOVEMENTS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
+      {"cpt points -1", names, true, true, InputText().str(), "0 -1\n",
+       "THE NUMBER OF CPT POINTS IS -1; FROM 0 TO 1000 ARE ALLOWED", true},
+      {"stickup as long as the pile", names, true, true, withLine(4, "0 0 24 23 29000000 60 60"), "0 0\n",
+       "     RECORD  : RECORD 5\n"
+       "     PROBLEM : THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0", true},
+      {"stickup longer than the pile", names, true, true, withLine(4, "0 0 24 23 29000000 60 3E9"), "0 0\n",
+       "THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0", true},
+      {"batter 90", names, true, true, withLine(5, "0 0 90"), "0 0\n",
+       "     RECORD  : RECORD 6\n     PROBLEM : THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES", true},
+      {"batter -120", names, true, true, withLine(5, "0 0 -120"), "0 0\n",
+       "THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES", true},
+      {"nodes beyond the tables", names, true, true, steep.str(), "0 0\n",
+       "     RECORD  : RECORD 7\n     PROBLEM : THE PILE NEEDS 1112 CAPACITY NODES (EMBEDDED LENGTH / "
+       "LENGTH INCREMENT + 1); AT MOST 1001 ARE ALLOWED", true},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

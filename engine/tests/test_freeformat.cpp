@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace korva {
 namespace {
@@ -55,6 +58,34 @@ TEST(FreeFormat, RecordSemantics) {
     EXPECT_DOUBLE_EQ(o.r, c.r) << c.text;
     EXPECT_EQ(o.next, c.next) << c.text;
   }
+}
+
+// A repeat gives only the copies the caller can use: a 998-character line of
+// "100000*1" items stands for 11 million values, of which 50 are taken.
+TEST(FreeFormat, RepeatsStopWhereTheCallerStops) {
+  std::string line;
+  while (line.size() + 9 <= 998) line += "100000*1 ";
+  std::vector<FreeItem> items = SplitFreeLine(line, 50);
+  ASSERT_EQ(items.size(), 50u);
+  for (const FreeItem& item : items) EXPECT_EQ(item.text, "1");
+  items = SplitFreeLine("3*word 2*x", 1);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, "word");
+  // Unbounded, every copy; a slash still ends the line.
+  EXPECT_EQ(SplitFreeLine("3*4 2* 5 / 6").size(), 7u);
+  // Nothing past the last item taken is looked at.
+  EXPECT_EQ(SplitFreeLine("1 2 'open", 2).size(), 2u);
+  EXPECT_THROW(SplitFreeLine("1 2 'open", 3), std::invalid_argument);
+
+  // A record takes its values from the repeat one at a time.
+  std::istringstream in(line + "\n9\n");
+  TextReader reader(in, "case.dat");
+  std::int32_t a = 0, b = 0, next = 0;
+  reader.Read({&a, &b});
+  reader.Read({&next});
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(next, 9);
 }
 
 TEST(FreeFormat, MalformedRecordsNameTheLine) {

@@ -88,6 +88,16 @@ TEST(InputFile, Record5Counts) {
     EXPECT_EQ(rec.ground_elevation, c.groundElevation) << c.line;
   }
 
+  // Repeats beyond the fiftieth value are counted no further.
+  InputText repeats;
+  repeats.lines[4] = "0 0 24 23 29e6 60 0";
+  while (repeats.lines[4].size() + 9 <= 998) repeats.lines[4] += " 100000*1";
+  AnalysisRecord many = Parse(repeats);
+  EXPECT_EQ(many.record5_value_count, 50);
+  EXPECT_EQ(many.elevation_output, 1);
+  EXPECT_EQ(many.ground_elevation, 1.0);
+  EXPECT_EQ(many.tip_averaging, 1);
+
   InputText six;
   six.lines[4] = "0 0 24 23 29e6 60";
   InputError e = ParseError(six);

@@ -159,6 +159,36 @@ TEST(CapacityTable, BatteredPileHasTwoDepthColumns) {
   EXPECT_EQ(out.plot[1].substr(0, 9), "  " + depth);
 }
 
+// Six columns (battered open-ended pipe, long rows): the centring rule would
+// put every word about one column left of its numbers, so each word is
+// centred on its own column instead.
+TEST(CapacityTable, SixColumnHeadingsStandOverTheirNumbers) {
+  auto r = MakeColumn(Soil{}, 70, 60, 1, 0.25);
+  r->printing_increment = 10;
+  Printed out = PrintApi(*r);
+  EXPECT_EQ(out.report[9], "         PILE LENGTH     DEPTH         SKIN          END       ULTIMATE      PLUG  ");
+  EXPECT_EQ(out.report[10], "         BELOW GND.   BELOW GND.     FRICTION      BEARING     CAPACITY     LENGTH ");
+  EXPECT_EQ(out.report[11], "             FT.          FT.          KIP           KIP          KIP         FT.  ");
+  // Each column's first heading word is centred over the digits of its field.
+  const std::string& row = out.report[kFirstRow + 6];
+  ASSERT_EQ(row.size(), 84u);
+  struct Column { const char* word; int start, width; } columns[] = {
+      {"PILE LENGTH", 11, 7}, {"DEPTH", 24, 7}, {"SKIN", 37, 8},
+      {"END", 51, 8}, {"ULTIMATE", 63, 9}, {"PLUG", 75, 9}};
+  for (const Column& c : columns) {
+    const std::size_t at = out.report[9].find(c.word);
+    ASSERT_NE(at, std::string::npos) << c.word;
+    const double centre = at + (std::string(c.word).size() - 1) / 2.0;
+    EXPECT_NEAR(centre, c.start + (c.width - 1) / 2.0, 1.0) << c.word;
+    EXPECT_NE(row.substr(c.start, c.width).find_first_not_of(' '), std::string::npos) << c.word;
+  }
+  // With elevations the second column is headed by the one word.
+  r->elevation_output = 1;
+  out = PrintApi(*r);
+  EXPECT_EQ(out.report[9].substr(0, 32), std::string(9, ' ') + "PILE LENGTH   ELEVATION");
+  EXPECT_EQ(out.report[10].substr(0, 33), std::string(9, ' ') + "BELOW GND." + std::string(14, ' '));
+}
+
 TEST(CapacityTable, ElevationsReplaceTheDepthColumn) {
   auto r = MakeColumn(Soil{}, 30, 20);
   r->tip_closure = 1;
