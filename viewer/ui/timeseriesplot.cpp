@@ -1,18 +1,27 @@
 #include "timeseriesplot.h"
 
+#include "displaytext.h"
 #include "tooltip.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QScreen>
 #include <QValueAxis>
 #include <QXYLegendMarker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace QtCharts;
@@ -20,7 +29,11 @@ using namespace QtCharts;
 namespace {
 
 const char *const kDayFormat = "yyyy-M-d";
-const char *const kHourFormat = "MMMM d, H:m";
+const char *const kHourFormat = "MMMM d, H:mm";
+const char *const kKeyProperty = "plotKey";
+
+// At most this many steps between y axis labels.
+const int kMaxYIntervals = 8;
 
 QDateTime fromMs(double ms)
 {
@@ -31,6 +44,116 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
+}
+
+QPen keyPen(const QColor &colour, int cycle, bool total)
+{
+    QPen pen(colour);
+    pen.setWidthF(total ? 3.0 : 2.0);
+    // Past the palette's length the colours repeat with another dash pattern.
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
+    pen.setStyle(styles[cycle % 5]);
+    return pen;
+}
+
+// Tick spacings of the time axis: below a day in seconds of the local day,
+// from a day on in whole days, weeks (from Monday), months and years.
+enum class TickUnit { Second, Day, Week, Month, Year };
+
+struct TickStep
+{
+    TickUnit unit;
+    int count;
+    double seconds;   // typical length, to estimate how many ticks a span gets
+};
+
+const TickStep kTickSteps[] = {
+    {TickUnit::Second, 60, 60},       {TickUnit::Second, 120, 120},      {TickUnit::Second, 300, 300},
+    {TickUnit::Second, 600, 600},     {TickUnit::Second, 900, 900},      {TickUnit::Second, 1800, 1800},
+    {TickUnit::Second, 3600, 3600},   {TickUnit::Second, 7200, 7200},    {TickUnit::Second, 10800, 10800},
+    {TickUnit::Second, 21600, 21600}, {TickUnit::Second, 43200, 43200},  {TickUnit::Day, 1, 86400},
+    {TickUnit::Day, 2, 2 * 86400},    {TickUnit::Week, 1, 7 * 86400},    {TickUnit::Week, 2, 14 * 86400},
+    {TickUnit::Month, 1, 30.4 * 86400}, {TickUnit::Month, 2, 60.9 * 86400}, {TickUnit::Month, 3, 91.3 * 86400},
+    {TickUnit::Month, 6, 182.6 * 86400}, {TickUnit::Year, 1, 365.25 * 86400}, {TickUnit::Year, 2, 730.5 * 86400},
+    {TickUnit::Year, 5, 1826.25 * 86400}, {TickUnit::Year, 10, 3652.5 * 86400},
+    {TickUnit::Year, 20, 7305 * 86400.0}, {TickUnit::Year, 50, 18262.5 * 86400},
+    {TickUnit::Year, 100, 36525 * 86400.0}, {TickUnit::Year, 1000, 365250 * 86400.0},
+};
+
+QDateTime midnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+// Tick times within [lo, hi] for one spacing, at local clock times: whole
+// minutes or hours of each day, or midnights.
+QVector<QDateTime> tickTimes(const QDateTime &lo, const QDateTime &hi, const TickStep &step)
+{
+    QVector<QDateTime> ticks;
+    const auto add = [&ticks](const QDateTime &t) {
+        if (t.isValid() && (ticks.isEmpty() || t > ticks.last()))
+            ticks.append(t);
+    };
+    if (step.unit == TickUnit::Second) {
+        for (QDate day = lo.date(); day.isValid() && midnight(day) <= hi; day = day.addDays(1)) {
+            for (int s = 0; s < 86400; s += step.count) {
+                const QDateTime t(day, QTime(0, 0).addSecs(s));
+                if (t > hi)
+                    break;
+                if (t >= lo)
+                    add(t);
+            }
+        }
+        return ticks;
+    }
+
+    QDate first = lo.date();
+    if (midnight(first) < lo)
+        first = first.addDays(1);
+    QDate day = first;
+    switch (step.unit) {
+    case TickUnit::Day:
+        break;
+    case TickUnit::Week:
+        day = first.addDays((8 - first.dayOfWeek()) % 7);
+        if (step.count == 2 && day.weekNumber() % 2 != 0)
+            day = day.addDays(7);
+        break;
+    case TickUnit::Month:
+        day = QDate(first.year(), first.month(), 1);
+        if (day < first)
+            day = day.addMonths(1);
+        while ((day.month() - 1) % step.count != 0)
+            day = day.addMonths(1);
+        break;
+    case TickUnit::Year:
+    default:
+        day = QDate(first.year(), 1, 1);
+        if (day < first)
+            day = day.addYears(1);
+        while (day.year() % step.count != 0)
+            day = day.addYears(1);
+        break;
+    }
+    while (day.isValid() && midnight(day) <= hi) {
+        add(midnight(day));
+        switch (step.unit) {
+        case TickUnit::Day:
+            day = day.addDays(step.count);
+            break;
+        case TickUnit::Week:
+            day = day.addDays(7 * step.count);
+            break;
+        case TickUnit::Month:
+            day = day.addMonths(step.count);
+            break;
+        default:
+            day = day.addYears(step.count);
+            break;
+        }
+    }
+    return ticks;
 }
 
 } // namespace
@@ -55,30 +178,206 @@ TimeSeriesPlot::TimeSeriesPlot(QWidget *parent)
     // events carry.
     band = new QRubberBand(QRubberBand::Rectangle, viewport());
 
-    axisX = new QDateTimeAxis();
-    axisX->setFormat(kDayFormat);
-    plotChart->addAxis(axisX, Qt::AlignBottom);
-    axisY = new QValueAxis();
-    plotChart->addAxis(axisY, Qt::AlignLeft);
+    ensureAxes();
     bounds = Bounds();
+
+    legendList = new QListWidget(this);
+    legendList->setObjectName(QStringLiteral("keyList"));
+    legendList->setUniformItemSizes(true);
+    legendList->setFrameShape(QFrame::NoFrame);
+    legendList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendList->hide();
+    connect(legendList, &QListWidget::itemChanged, this, &TimeSeriesPlot::keyListItemChanged);
+
+    connect(plotChart, &QChart::plotAreaChanged, this, [this] {
+        updateTicks();
+        placeTooltip();
+    });
 }
 
 TimeSeriesPlot::~TimeSeriesPlot()
 {
-    // Series of records that never got points were not handed to the chart.
-    for (auto &entry : seriesRecords) {
-        if (entry.second.series && !plotChart->series().contains(entry.second.series))
-            delete entry.second.series;
+    // Lines on the chart go with it; the others are ours.
+    for (QLineSeries *line : qAsConst(lines)) {
+        if (std::find(shown.begin(), shown.end(), line) == shown.end())
+            delete line;
     }
+}
+
+const QVector<QColor> &TimeSeriesPlot::keyPalette()
+{
+    // Twelve colours taken from two palettes made for colour-blind readers
+    // (Okabe and Ito's, and Paul Tol's), picked so that every pair stays
+    // apart in normal vision and in simulated deuteranopia, protanopia and
+    // tritanopia (CIELAB distance of 10 or more), each at least 2.2:1 in
+    // contrast against the white background. Common cases come first.
+    static const QVector<QColor> palette = {
+        QColor(0xD5, 0x5E, 0x00),   // vermillion
+        QColor(0x00, 0x77, 0xBB),   // blue
+        QColor(0x11, 0x77, 0x33),   // green
+        QColor(0xE6, 0x9F, 0x00),   // orange
+        QColor(0x33, 0xBB, 0xEE),   // cyan
+        QColor(0x88, 0x22, 0x55),   // wine
+        QColor(0x99, 0x99, 0x33),   // olive
+        QColor(0xCC, 0x79, 0xA7),   // reddish purple
+        QColor(0x33, 0x22, 0x88),   // indigo
+        QColor(0xCC, 0x66, 0x77),   // rose
+        QColor(0xAA, 0x33, 0x77),   // magenta
+        QColor(0xAA, 0x44, 0x99),   // purple
+    };
+    return palette;
+}
+
+QColor TimeSeriesPlot::totalColour()
+{
+    return QColor(0x30, 0x30, 0x30);
+}
+
+QVector<QPointF> TimeSeriesPlot::stepPoints(const std::vector<double> &xs, const std::vector<double> &ys,
+                                            double holdUntil, double rangeStart, double rangeEnd, int columns)
+{
+    const std::size_t n = std::min(xs.size(), ys.size());
+    QVector<QPointF> points;
+    if (n == 0)
+        return points;
+
+    // The samples worth drawing: all of them, or per pixel column the first,
+    // lowest, highest and last.
+    std::vector<std::size_t> keep;
+    const double span = rangeEnd - rangeStart;
+    const bool reduce = columns > 0 && span > 0.0 && n > 4 * static_cast<std::size_t>(columns);
+    if (reduce) {
+        keep.reserve(4 * static_cast<std::size_t>(columns) + 8);
+        const double width = span / columns;
+        const auto column = [&](std::size_t i) { return std::floor((xs[i] - rangeStart) / width); };
+        std::size_t i = 0;
+        while (i < n) {
+            const double c = column(i);
+            std::size_t lo = i;
+            std::size_t hi = i;
+            std::size_t j = i + 1;
+            for (; j < n && column(j) == c; ++j) {
+                if (ys[j] < ys[lo])
+                    lo = j;
+                if (ys[j] > ys[hi])
+                    hi = j;
+            }
+            std::array<std::size_t, 4> picked = {i, lo, hi, j - 1};
+            std::sort(picked.begin(), picked.end());
+            for (std::size_t k = 0; k < picked.size(); ++k)
+                if (k == 0 || picked[k] != picked[k - 1])
+                    keep.push_back(picked[k]);
+            i = j;
+        }
+    }
+    const std::size_t count = reduce ? keep.size() : n;
+    const auto index = [&](std::size_t k) { return reduce ? keep[k] : k; };
+
+    points.reserve(static_cast<int>(2 * count + 1));
+    double previous = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = index(k);
+        if (k > 0) {
+            // An unchanged value needs no corner: the line runs on.
+            if (ys[i] == previous)
+                continue;
+            points.append(QPointF(xs[i], previous));
+        }
+        points.append(QPointF(xs[i], ys[i]));
+        previous = ys[i];
+    }
+    const double lastX = xs[n - 1];
+    if (holdUntil > lastX)
+        points.append(QPointF(holdUntil, previous));
+    else if (points.last().x() < lastX)
+        points.append(QPointF(lastX, previous));
+    return points;
+}
+
+void TimeSeriesPlot::niceUserScale(double maximum, double *top, int *tickCount)
+{
+    const double m = std::max(0.0, maximum);
+    static const double multipliers[] = {1.0, 2.0, 5.0};
+    for (double decade = 1.0;; decade *= 10.0) {
+        for (double multiplier : multipliers) {
+            const double step = decade * multiplier;
+            // Strictly above the maximum, so the highest line never runs
+            // along the top of the frame.
+            const double intervals = std::floor(m / step) + 1.0;
+            if (intervals <= kMaxYIntervals || !std::isfinite(intervals)) {
+                *top = intervals * step;
+                *tickCount = static_cast<int>(intervals) + 1;
+                return;
+            }
+        }
+    }
+}
+
+int TimeSeriesPlot::pixelColumns() const
+{
+    // Columns of the widest the plot can become, so that a larger window
+    // loses nothing until the next refresh.
+    int columns = 1024;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        columns = std::max(columns, static_cast<int>(screen->size().width() * screen->devicePixelRatio()));
+    return columns;
+}
+
+QLineSeries *TimeSeriesPlot::lineFor(const QByteArray &key, const QColor &colour, int cycle)
+{
+    QLineSeries *line = lines.value(key);
+    if (!line) {
+        line = new QLineSeries();
+        line->setProperty(kKeyProperty, key);
+        lines.insert(key, line);
+    }
+    const QPen pen = keyPen(colour, cycle, key == "total");
+    if (line->pen() != pen)
+        line->setPen(pen);
+    return line;
+}
+
+void TimeSeriesPlot::setOnChart(const std::vector<QLineSeries *> &wanted)
+{
+    if (wanted == shown)
+        return;
+    // Re-adding all keeps the legend in key order.
+    for (QLineSeries *line : shown)
+        plotChart->removeSeries(line);
+    shown.clear();
+    for (QLineSeries *line : wanted) {
+        plotChart->addSeries(line);
+        line->attachAxis(axisX);
+        line->attachAxis(axisY);
+    }
+    shown = wanted;
+}
+
+void TimeSeriesPlot::styleMarkers()
+{
+    // Markers are made anew when lines come onto the chart: fade those of
+    // hidden lines again.
+    for (QLineSeries *line : shown)
+        if (!line->isVisible())
+            setLineVisible(line, false);
 }
 
 void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QString> &labels,
                                 qint64 start, qint64 end)
 {
-    clearSeries();
+    // Keys in sorted order: a key's colour is its position; "total" last.
+    QVector<QByteArray> keys;
+    keys.reserve(series.size());
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        if (it.key() != "total")
+            keys.append(it.key());
+    std::sort(keys.begin(), keys.end());
+    if (series.contains("total"))
+        keys.append(QByteArrayLiteral("total"));
 
     const auto displayName = [&labels](const QString &key) {
-        return labels.contains(key) ? labels.value(key) : key;
+        const auto found = labels.constFind(key);
+        return found != labels.constEnd() ? found.value() : key;
     };
 
     int withSamples = 0;
@@ -93,33 +392,101 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     for (auto it = series.constBegin(); it != series.constEnd(); ++it)
         ++nameUse[displayName(QString::fromUtf8(it.key()))];
 
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
+    const double lo = std::min(start, end) * 1000.0;
+    const double hi = std::max(start, end) * 1000.0;
+    // The last value holds up to the end of the range, but not into the future.
+    const double holdUntil = std::min(hi, static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
+    const int columns = pixelColumns();
+
+    std::map<QString, SeriesRecord> records;
+    std::vector<QLineSeries *> wanted;
+    Bounds plotted;
+    bool anyPoints = false;
+    int position = 0;
+    for (const QByteArray &key : qAsConst(keys)) {
+        const bool total = key == "total";
+        const int index = total ? 0 : position++;
         // With a single key in range the total would only repeat its line.
-        if (withSamples == 2 && it.key() == "total")
+        if (withSamples == 2 && total)
             continue;
-        const QString key = QString::fromUtf8(it.key());
-        QString name = displayName(key);
+        const PlotSeries &samples = *series.constFind(key);
+        const QString keyText = QString::fromUtf8(key);
+        QString name = displayName(keyText);
         if (nameUse.value(name) > 1)
-            name += QStringLiteral(" (%1)").arg(key);
-        QVector<double> xs;
-        xs.reserve(it.value().times.size());
-        for (qint64 t : it.value().times)
-            xs.append(static_cast<double>(t));
-        addSeries(name, xs, it.value().values);
+            name += QStringLiteral(" (%1)").arg(keyText);
+
+        SeriesRecord record;
+        const int n = std::min(samples.times.size(), samples.values.size());
+        record.xs.resize(static_cast<std::size_t>(n));
+        record.ys.assign(samples.values.constBegin(), samples.values.constBegin() + n);
+        for (int i = 0; i < n; ++i)
+            record.xs[static_cast<std::size_t>(i)] = samples.times[i] * 1000.0;
+
+        const int paletteSize = keyPalette().size();
+        QLineSeries *line = lineFor(key, total ? totalColour() : keyPalette().at(index % paletteSize),
+                                    total ? 0 : index / paletteSize);
+        const QString shownName = displayText(name);
+        if (line->name() != shownName)
+            line->setName(shownName);
+        const QVector<QPointF> points = stepPoints(record.xs, record.ys, holdUntil, lo, hi, columns);
+        line->replace(points);
+        // A lone point draws no line: mark it.
+        line->setPointsVisible(points.size() == 1);
+        record.series = line;
+
+        if (n > 0) {
+            record.xMin = record.xs.front();
+            record.xMax = record.xs.back();
+            const auto y = std::minmax_element(record.ys.begin(), record.ys.end());
+            record.yMin = *y.first;
+            record.yMax = *y.second;
+            if (!anyPoints) {
+                plotted = {record.xMin, record.xMax, record.yMin, record.yMax};
+                anyPoints = true;
+            } else {
+                plotted.xMin = std::min(plotted.xMin, record.xMin);
+                plotted.xMax = std::max(plotted.xMax, record.xMax);
+                plotted.yMin = std::min(plotted.yMin, record.yMin);
+                plotted.yMax = std::max(plotted.yMax, record.yMax);
+            }
+            wanted.push_back(line);
+        }
+        records.emplace(name, std::move(record));
     }
 
+    seriesRecords.swap(records);
+    setOnChart(wanted);
+    // Lines of keys that are no longer in the log.
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (series.contains(it.key())) {
+            ++it;
+        } else {
+            delete it.value();
+            it = lines.erase(it);
+            listed.clear();
+        }
+    }
+    for (QLineSeries *line : qAsConst(lines))
+        line->setVisible(!hiddenKeys.contains(line->property(kKeyProperty).toByteArray()));
+    connectLegendMarkers();
+
+    // An empty range still shows that range, from 0 users up.
+    bounds = anyPoints ? plotted : Bounds{lo, hi, 0.0, 0.0};
     setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
     resetAxes(false, true);
+    updateLegendPlacement();
+    styleMarkers();
+    placeTooltip();
 }
 
 void TimeSeriesPlot::clearSeries()
 {
-    for (auto &entry : seriesRecords) {
-        if (entry.second.series && !plotChart->series().contains(entry.second.series))
-            delete entry.second.series;
-    }
-    plotChart->removeAllSeries();
+    setOnChart({});
+    qDeleteAll(lines);
+    lines.clear();
+    listed.clear();
     seriesRecords.clear();
+    tip->hide();
 }
 
 void TimeSeriesPlot::ensureAxes()
@@ -128,23 +495,192 @@ void TimeSeriesPlot::ensureAxes()
         axisX = new QDateTimeAxis();
         axisX->setFormat(kDayFormat);
         plotChart->addAxis(axisX, Qt::AlignBottom);
+        // The date-time axis maps the lines; the category axis over the same
+        // range draws the labels and grid where they can be read: at whole
+        // minutes and hours or at midnights.
+        axisX->setVisible(false);
+        axisTicks = new QCategoryAxis();
+        axisTicks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        plotChart->addAxis(axisTicks, Qt::AlignBottom);
+        connect(axisX, &QDateTimeAxis::rangeChanged, this, [this] {
+            updateTicks();
+            placeTooltip();
+        });
+        updateTicks();
     }
     if (!axisY) {
         axisY = new QValueAxis();
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
         plotChart->addAxis(axisY, Qt::AlignLeft);
+        connect(axisY, &QValueAxis::rangeChanged, this, &TimeSeriesPlot::placeTooltip);
     }
+}
+
+void TimeSeriesPlot::updateTicks()
+{
+    if (!axisX || !axisTicks)
+        return;
+    const QDateTime lo = axisX->min();
+    const QDateTime hi = axisX->max();
+
+    const QStringList old = axisTicks->categoriesLabels();
+    for (const QString &label : old)
+        axisTicks->remove(label);
+    axisTicks->setRange(static_cast<qreal>(lo.toMSecsSinceEpoch()), static_cast<qreal>(hi.toMSecsSinceEpoch()));
+    axisTicks->setStartValue(static_cast<qreal>(lo.toMSecsSinceEpoch()));
+    const double spanSeconds = lo.msecsTo(hi) / 1000.0;
+    if (spanSeconds <= 0.0)
+        return;
+
+    // The finest spacing whose labels fit side by side with room between.
+    double width = plotChart->plotArea().width();
+    if (width < 100.0)
+        width = std::max(300, this->width() - 100);
+    const QFontMetrics metrics(axisTicks->labelsFont());
+    const double gap = 16.0;
+    // Labels are centred on their tick: none may stick out past the chart.
+    const QRectF area = plotChart->plotArea().width() >= 100.0 ? plotChart->plotArea()
+                                                                : QRectF(50.0, 0.0, width, 1.0);
+    const double leftRoom = area.left() / 2.0;
+    const double rightRoom = std::max(0.0, plotChart->size().width() - area.right());
+    const double spanMs = lo.msecsTo(hi);
+    const double shortest = metrics.horizontalAdvance(QStringLiteral("2030-1-1")) + gap;
+
+    const TickStep *last = &kTickSteps[std::size(kTickSteps) - 1];
+    for (const TickStep &step : kTickSteps) {
+        const double stepPx = step.seconds * 1000.0 / spanMs * width;
+        if (stepPx < shortest && &step != last)
+            continue;
+        const bool hours = step.unit == TickUnit::Second;
+        const QString format = QLatin1String(hours ? kHourFormat : kDayFormat);
+        QVector<QDateTime> ticks = tickTimes(lo, hi, step);
+        QStringList texts;
+        QVector<double> xs;
+        QVector<qint64> values;
+        double widest = 0.0;
+        for (const QDateTime &t : qAsConst(ticks)) {
+            const QString text = t.toString(format);
+            const double half = metrics.horizontalAdvance(text) / 2.0;
+            const double px = lo.msecsTo(t) / spanMs * width;
+            if (px + leftRoom < half || width - px + rightRoom < half)
+                continue;
+            texts.append(text);
+            xs.append(px);
+            values.append(t.toMSecsSinceEpoch());
+            widest = std::max(widest, 2.0 * half);
+        }
+        bool fits = true;
+        for (int i = 1; i < xs.size() && fits; ++i)
+            fits = xs[i] - xs[i - 1] >= widest + gap;
+        if (!fits && &step != last)
+            continue;
+        axisX->setFormat(format);
+        for (int i = 0; i < texts.size(); ++i)
+            axisTicks->append(texts[i], static_cast<qreal>(values[i]));
+        return;
+    }
+}
+
+void TimeSeriesPlot::updateLegendPlacement()
+{
+    // The chart's own legend below the plot while every label fits in one
+    // row (it would cut them all to "…" otherwise); else the key list.
+    const QFontMetrics metrics(plotChart->legend()->font());
+    double needed = 0.0;
+    const double available = std::max(200, width() - 40);
+    for (QLineSeries *line : shown) {
+        needed += metrics.horizontalAdvance(line->name()) + 40.0;
+        if (needed > available)
+            break;
+    }
+    const bool useList = needed > available;
+    plotChart->legend()->setVisible(!useList);
+    if (useList)
+        fillKeyList();
+    if (useList != legendList->isVisibleTo(this))
+        legendList->setVisible(useList);
+    layoutKeyList();
+}
+
+void TimeSeriesPlot::layoutKeyList()
+{
+    int listWidth = 0;
+    if (!legendList->isHidden()) {
+        const QFontMetrics metrics(legendList->font());
+        int widest = 0;
+        for (const QString &name : qAsConst(listedNames))
+            widest = std::max(widest, metrics.horizontalAdvance(name));
+        listWidth = std::min(widest + 60, width() / 3);
+        legendList->setGeometry(width() - listWidth, 0, listWidth, height());
+    }
+    if (viewportMargins().right() != listWidth)
+        setViewportMargins(0, 0, listWidth, 0);
+    const QSizeF chartSize(width() - listWidth, height());
+    if (plotChart->size() != chartSize) {
+        plotChart->resize(chartSize);
+        setSceneRect(plotChart->geometry());
+    }
+}
+
+void TimeSeriesPlot::fillKeyList()
+{
+    QStringList names;
+    names.reserve(static_cast<int>(shown.size()));
+    for (QLineSeries *line : shown)
+        names.append(line->name());
+    const QSignalBlocker blocker(legendList);
+    if (shown != listed || names != listedNames) {
+        legendList->clear();
+        QHash<QRgb, QIcon> swatches;
+        for (QLineSeries *line : shown) {
+            const QColor colour = line->pen().color();
+            auto swatch = swatches.find(colour.rgba());
+            if (swatch == swatches.end()) {
+                QPixmap pixmap(12, 12);
+                pixmap.fill(colour);
+                swatch = swatches.insert(colour.rgba(), QIcon(pixmap));
+            }
+            auto *item = new QListWidgetItem(*swatch, line->name());
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setData(Qt::UserRole, line->property(kKeyProperty));
+            legendList->addItem(item);
+        }
+        listed = shown;
+        listedNames = names;
+    }
+    for (int i = 0; i < legendList->count(); ++i)
+        legendList->item(i)->setCheckState(listed[static_cast<std::size_t>(i)]->isVisible() ? Qt::Checked
+                                                                                           : Qt::Unchecked);
+}
+
+void TimeSeriesPlot::keyListItemChanged(QListWidgetItem *item)
+{
+    QLineSeries *line = lines.value(item->data(Qt::UserRole).toByteArray());
+    if (line)
+        setLineVisible(line, item->checkState() == Qt::Checked);
+}
+
+void TimeSeriesPlot::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    updateLegendPlacement();
 }
 
 void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, const QVector<double> &ys)
 {
+    const QByteArray key = name.toUtf8();
+    const bool isNew = !lines.contains(key);
+    const int index = lines.size() - (isNew ? 0 : 1);
+    const int paletteSize = keyPalette().size();
+    QLineSeries *line = key == "total" ? lineFor(key, totalColour(), 0)
+                                       : lineFor(key, keyPalette().at(index % paletteSize), index / paletteSize);
+    if (isNew)
+        line->setName(displayText(name));
     auto found = seriesRecords.find(name);
-    bool created = false;
     if (found == seriesRecords.end()) {
         SeriesRecord record;
-        record.series = new QLineSeries();
-        record.series->setName(name);
+        record.series = line;
         found = seriesRecords.emplace(name, std::move(record)).first;
-        created = true;
     }
     SeriesRecord &record = found->second;
 
@@ -157,11 +693,8 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
     record.xs.clear();
     record.ys.clear();
     for (int i = 0; i < n; ++i) {
-        const double x = xs[i] * 1000.0;
-        const double y = ys[i];
-        record.xs.push_back(x);
-        record.ys.push_back(y);
-        record.series->append(x, y);
+        record.xs.push_back(xs[i] * 1000.0);
+        record.ys.push_back(ys[i]);
     }
     if (n > 0) {
         record.xMin = *std::min_element(record.xs.begin(), record.xs.end());
@@ -169,12 +702,17 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
         record.yMin = *std::min_element(record.ys.begin(), record.ys.end());
         record.yMax = *std::max_element(record.ys.begin(), record.ys.end());
     }
+    const QVector<QPointF> points =
+        stepPoints(record.xs, record.ys, record.xMax, record.xMin, record.xMax, pixelColumns());
+    line->replace(points);
+    line->setPointsVisible(points.size() == 1);
 
-    if (created || !plotChart->series().contains(record.series)) {
+    if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
         ensureAxes();
-        plotChart->addSeries(record.series);
-        record.series->attachAxis(axisX);
-        record.series->attachAxis(axisY);
+        plotChart->addSeries(line);
+        line->attachAxis(axisX);
+        line->attachAxis(axisY);
+        shown.push_back(line);
     }
 
     int withPoints = 0;
@@ -192,6 +730,7 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
 
     fitXAxisToData();
     connectLegendMarkers();
+    updateLegendPlacement();
 }
 
 void TimeSeriesPlot::fitXAxisToData()
@@ -201,8 +740,7 @@ void TimeSeriesPlot::fitXAxisToData()
     const QDateTime lo = fromMs(bounds.xMin - margin);
     const QDateTime hi = fromMs(bounds.xMax + margin);
     axisX->setRange(lo, hi);
-    const double spanSeconds = lo.msecsTo(hi) / 1000.0;
-    axisX->setFormat(spanSeconds < 86400.0 ? kHourFormat : kDayFormat);
+    updateTicks();
 }
 
 void TimeSeriesPlot::setAxisRange(int axis, double a, double b)
@@ -230,15 +768,13 @@ void TimeSeriesPlot::resetAxes(bool x, bool y)
         axisX->setRange(fromMs(lo), fromMs(hi));
     }
     if (y) {
-        double lo = bounds.yMin;
-        double hi = bounds.yMax;
-        // Likewise a constant count (one sample in range, or a steady number
-        // of users) gets one user of room above and below, not below zero.
-        if (lo == hi) {
-            lo = lo >= 0.0 ? std::max(0.0, lo - 1.0) : lo - 1.0;
-            hi += 1.0;
-        }
-        axisY->setRange(lo, hi);
+        // Counts of users: from none up to a round number, in whole users.
+        double top = 1.0;
+        int ticks = 2;
+        niceUserScale(bounds.yMax, &top, &ticks);
+        const double bottom = std::min(0.0, bounds.yMin);
+        axisY->setRange(bottom, top);
+        axisY->setTickCount(bottom < 0.0 ? 2 : ticks);
     }
 }
 
@@ -256,24 +792,39 @@ void TimeSeriesPlot::legendMarkerClicked()
     auto *marker = qobject_cast<QLegendMarker *>(sender());
     if (!marker || marker->type() != QLegendMarker::LegendMarkerTypeXY)
         return;
+    auto *line = qobject_cast<QLineSeries *>(marker->series());
+    if (line)
+        setLineVisible(line, !line->isVisible());
+}
 
-    QAbstractSeries *series = marker->series();
-    series->setVisible(!series->isVisible());
-    marker->setVisible(true);
+void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
+{
+    line->setVisible(visible);
+    const QByteArray key = line->property(kKeyProperty).toByteArray();
+    if (visible)
+        hiddenKeys.remove(key);
+    else
+        hiddenKeys.insert(key);
 
-    const qreal alpha = series->isVisible() ? 1.0 : 0.5;
+    // The marker stays, faded while its line is hidden.
+    const qreal alpha = visible ? 1.0 : 0.5;
+    for (QLegendMarker *marker : plotChart->legend()->markers(line)) {
+        marker->setVisible(true);
+        QBrush labelBrush = marker->labelBrush();
+        labelBrush.setColor(withAlpha(labelBrush.color(), alpha));
+        marker->setLabelBrush(labelBrush);
 
-    QBrush labelBrush = marker->labelBrush();
-    labelBrush.setColor(withAlpha(labelBrush.color(), alpha));
-    marker->setLabelBrush(labelBrush);
+        QBrush brush = marker->brush();
+        brush.setColor(withAlpha(brush.color(), alpha));
+        marker->setBrush(brush);
 
-    QBrush brush = marker->brush();
-    brush.setColor(withAlpha(brush.color(), alpha));
-    marker->setBrush(brush);
-
-    QPen pen = marker->pen();
-    pen.setColor(withAlpha(pen.color(), alpha));
-    marker->setPen(pen);
+        QPen pen = marker->pen();
+        pen.setColor(withAlpha(pen.color(), alpha));
+        marker->setPen(pen);
+    }
+    if (legendList->isVisibleTo(this))
+        fillKeyList();
+    placeTooltip();
 }
 
 PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
@@ -284,7 +835,7 @@ PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
 
     for (const auto &entry : seriesRecords) {
         const SeriesRecord &record = entry.second;
-        if (record.xs.empty())
+        if (record.xs.empty() || (record.series && !record.series->isVisible()))
             continue;
         const auto it = std::lower_bound(record.xs.begin(), record.xs.end(), x);
         std::size_t index;
@@ -307,11 +858,32 @@ PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
             result.x = px;
             result.y = py;
             result.text = fromMs(px).toString(QStringLiteral("yyyy-M-d H:mm:ss"))
-                + QLatin1Char('\n') + entry.first + QStringLiteral(": ")
+                + QLatin1Char('\n') + displayText(entry.first) + QStringLiteral(": ")
                 + QString::number(py, 'g', 6);
+            result.name = entry.first;
         }
     }
     return result;
+}
+
+void TimeSeriesPlot::placeTooltip()
+{
+    if (!tip || !tip->isVisible())
+        return;
+    // The callout follows its sample when the axes change, and goes when
+    // the sample is out of sight or its line hidden.
+    const auto found = seriesRecords.find(tipName);
+    const QPointF anchor = tip->anchor();
+    const bool inSight = found != seriesRecords.end() && found->second.series
+        && found->second.series->isVisible()
+        && std::find(shown.begin(), shown.end(), found->second.series) != shown.end()
+        && anchor.x() >= axisX->min().toMSecsSinceEpoch() && anchor.x() <= axisX->max().toMSecsSinceEpoch()
+        && anchor.y() >= axisY->min() && anchor.y() <= axisY->max();
+    if (!inSight) {
+        tip->hide();
+        return;
+    }
+    tip->updateGeometry();
 }
 
 QPointF TimeSeriesPlot::toChartValue(const QPointF &viewPos) const
@@ -322,7 +894,10 @@ QPointF TimeSeriesPlot::toChartValue(const QPointF &viewPos) const
 
 void TimeSeriesPlot::mousePressEvent(QMouseEvent *event)
 {
-    dragging = true;
+    // Only a press in the plot area starts a rubber band: one on the legend
+    // or an axis must not zoom.
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(event->pos()));
+    dragging = plotChart->plotArea().contains(chartPos);
     pressX = event->pos().x();
     QChartView::mousePressEvent(event);
 }
@@ -332,6 +907,7 @@ void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
     const QPointF value = toChartValue(event->pos());
     const PlotPoint p = nearestPoint(value.x(), value.y());
     if (!p.text.isEmpty()) {
+        tipName = p.name;
         tip->setText(p.text);
         tip->setAnchor(QPointF(p.x, p.y));
         tip->setZValue(11.0);
@@ -354,14 +930,17 @@ void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
 
 void TimeSeriesPlot::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool wasDragging = dragging;
     dragging = false;
     band->hide();
     currentX = event->pos().x();
-    const double lo = std::min(pressX, currentX);
-    const double hi = std::max(pressX, currentX);
-    const QDateTime t0 = fromMs(toChartValue(QPointF(lo, 0)).x());
-    const QDateTime t1 = fromMs(toChartValue(QPointF(hi, 0)).x());
-    emit rangeRequested(t0, t1);
+    if (wasDragging) {
+        const double lo = std::min(pressX, currentX);
+        const double hi = std::max(pressX, currentX);
+        const QDateTime t0 = fromMs(toChartValue(QPointF(lo, 0)).x());
+        const QDateTime t1 = fromMs(toChartValue(QPointF(hi, 0)).x());
+        emit rangeRequested(t0, t1);
+    }
     QChartView::mouseReleaseEvent(event);
     event->ignore();
 }

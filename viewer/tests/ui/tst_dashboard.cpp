@@ -186,8 +186,9 @@ void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
     QCOMPARE(d.plot()->records().count("222"), std::size_t(1));   // listed, without points
     QCOMPARE(d.plot()->xAxis()->min(), now.addDays(-1));
     QCOMPARE(d.plot()->xAxis()->max(), now);
-    QCOMPARE(d.plot()->yAxis()->min(), 1.0);
-    QCOMPARE(d.plot()->yAxis()->max(), 2.0);
+    // Whole users from none to a round number above the peak of 2.
+    QCOMPARE(d.plot()->yAxis()->min(), 0.0);
+    QCOMPARE(d.plot()->yAxis()->max(), 3.0);
 
     // Key-less sessions only: a single "total" series is drawn.
     d.setLogFile(writeLog(line(early, "Client logon", "10.0.0.7", "")));
