@@ -32,6 +32,9 @@ const char *const kDayFormat = "yyyy-M-d";
 const char *const kHourFormat = "MMMM d, H:mm";
 const char *const kKeyProperty = "plotKey";
 
+// Up to this many lines the legend is kept in key order.
+const std::size_t kLegendOrderLines = 100;
+
 // At most this many steps between y axis labels.
 const int kMaxYIntervals = 8;
 
@@ -233,36 +236,41 @@ QColor TimeSeriesPlot::totalColour()
     return QColor(0x30, 0x30, 0x30);
 }
 
-QVector<QPointF> TimeSeriesPlot::stepPoints(const std::vector<double> &xs, const std::vector<double> &ys,
+QVector<QPointF> TimeSeriesPlot::stepPoints(const QVector<qint64> &times, const QVector<double> &values,
                                             double holdUntil, double rangeStart, double rangeEnd, int columns)
 {
-    const std::size_t n = std::min(xs.size(), ys.size());
+    const int n = std::min(times.size(), values.size());
     QVector<QPointF> points;
     if (n == 0)
         return points;
+    const qint64 *t = times.constData();
+    const double *y = values.constData();
+    const auto ms = [t](int i) { return static_cast<double>(t[i]) * 1000.0; };
 
     // The samples worth drawing: all of them, or per pixel column the first,
     // lowest, highest and last.
-    std::vector<std::size_t> keep;
+    std::vector<int> keep;
     const double span = rangeEnd - rangeStart;
-    const bool reduce = columns > 0 && span > 0.0 && n > 4 * static_cast<std::size_t>(columns);
+    const bool reduce = columns > 0 && span > 0.0 && n > 4 * columns;
     if (reduce) {
         keep.reserve(4 * static_cast<std::size_t>(columns) + 8);
         const double width = span / columns;
-        const auto column = [&](std::size_t i) { return std::floor((xs[i] - rangeStart) / width); };
-        std::size_t i = 0;
+        int i = 0;
         while (i < n) {
-            const double c = column(i);
-            std::size_t lo = i;
-            std::size_t hi = i;
-            std::size_t j = i + 1;
-            for (; j < n && column(j) == c; ++j) {
-                if (ys[j] < ys[lo])
+            // The column of sample i ends at `edge` (ms); whole seconds
+            // before it are those below `edgeSeconds`.
+            const double edge = rangeStart + (std::floor((ms(i) - rangeStart) / width) + 1.0) * width;
+            const qint64 edgeSeconds = static_cast<qint64>(std::ceil(edge / 1000.0));
+            int lo = i;
+            int hi = i;
+            int j = i + 1;
+            for (; j < n && t[j] < edgeSeconds; ++j) {
+                if (y[j] < y[lo])
                     lo = j;
-                if (ys[j] > ys[hi])
+                if (y[j] > y[hi])
                     hi = j;
             }
-            std::array<std::size_t, 4> picked = {i, lo, hi, j - 1};
+            std::array<int, 4> picked = {i, lo, hi, j - 1};
             std::sort(picked.begin(), picked.end());
             for (std::size_t k = 0; k < picked.size(); ++k)
                 if (k == 0 || picked[k] != picked[k - 1])
@@ -270,23 +278,22 @@ QVector<QPointF> TimeSeriesPlot::stepPoints(const std::vector<double> &xs, const
             i = j;
         }
     }
-    const std::size_t count = reduce ? keep.size() : n;
-    const auto index = [&](std::size_t k) { return reduce ? keep[k] : k; };
+    const int count = reduce ? static_cast<int>(keep.size()) : n;
 
-    points.reserve(static_cast<int>(2 * count + 1));
+    points.reserve(2 * count + 1);
     double previous = 0.0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t i = index(k);
+    for (int k = 0; k < count; ++k) {
+        const int i = reduce ? keep[static_cast<std::size_t>(k)] : k;
         if (k > 0) {
             // An unchanged value needs no corner: the line runs on.
-            if (ys[i] == previous)
+            if (y[i] == previous)
                 continue;
-            points.append(QPointF(xs[i], previous));
+            points.append(QPointF(ms(i), previous));
         }
-        points.append(QPointF(xs[i], ys[i]));
-        previous = ys[i];
+        points.append(QPointF(ms(i), y[i]));
+        previous = y[i];
     }
-    const double lastX = xs[n - 1];
+    const double lastX = ms(n - 1);
     if (holdUntil > lastX)
         points.append(QPointF(holdUntil, previous));
     else if (points.last().x() < lastX)
@@ -337,22 +344,6 @@ QLineSeries *TimeSeriesPlot::lineFor(const QByteArray &key, const QColor &colour
     return line;
 }
 
-void TimeSeriesPlot::setOnChart(const std::vector<QLineSeries *> &wanted)
-{
-    if (wanted == shown)
-        return;
-    // Re-adding all keeps the legend in key order.
-    for (QLineSeries *line : shown)
-        plotChart->removeSeries(line);
-    shown.clear();
-    for (QLineSeries *line : wanted) {
-        plotChart->addSeries(line);
-        line->attachAxis(axisX);
-        line->attachAxis(axisY);
-    }
-    shown = wanted;
-}
-
 void TimeSeriesPlot::styleMarkers()
 {
     // Markers are made anew when lines come onto the chart: fade those of
@@ -394,15 +385,34 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
 
     const double lo = std::min(start, end) * 1000.0;
     const double hi = std::max(start, end) * 1000.0;
-    // The last value holds up to the end of the range, but not into the future.
-    const double holdUntil = std::min(hi, static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
+    // A pixel's worth of time: changes smaller than that are not redrawn.
+    const double pixelMs = (hi - lo) / std::max(100.0, plotChart->plotArea().width());
+    // The last value holds up to the end of the range, but not into the
+    // future; "now" is taken to the next whole pixel, so that a refresh
+    // while following does not move every line's end by a fraction of one.
+    double holdUntil = hi;
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    if (now < hi && pixelMs > 0.0)
+        holdUntil = std::min(hi, lo + std::ceil((now - lo) / pixelMs) * pixelMs);
     const int columns = pixelColumns();
 
+    // Every key's record and drawn points first.
+    struct Pending
+    {
+        QByteArray key;
+        QString name;
+        QColor colour;
+        int cycle = 0;
+        QVector<QPointF> points;
+        SeriesRecord *record = nullptr;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(static_cast<std::size_t>(keys.size()));
     std::map<QString, SeriesRecord> records;
-    std::vector<QLineSeries *> wanted;
     Bounds plotted;
     bool anyPoints = false;
     int position = 0;
+    const int paletteSize = keyPalette().size();
     for (const QByteArray &key : qAsConst(keys)) {
         const bool total = key == "total";
         const int index = total ? 0 : position++;
@@ -417,27 +427,16 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
 
         SeriesRecord record;
         const int n = std::min(samples.times.size(), samples.values.size());
-        record.xs.resize(static_cast<std::size_t>(n));
-        record.ys.assign(samples.values.constBegin(), samples.values.constBegin() + n);
-        for (int i = 0; i < n; ++i)
-            record.xs[static_cast<std::size_t>(i)] = samples.times[i] * 1000.0;
-
-        const int paletteSize = keyPalette().size();
-        QLineSeries *line = lineFor(key, total ? totalColour() : keyPalette().at(index % paletteSize),
-                                    total ? 0 : index / paletteSize);
-        const QString shownName = displayText(name);
-        if (line->name() != shownName)
-            line->setName(shownName);
-        const QVector<QPointF> points = stepPoints(record.xs, record.ys, holdUntil, lo, hi, columns);
-        line->replace(points);
-        // A lone point draws no line: mark it.
-        line->setPointsVisible(points.size() == 1);
-        record.series = line;
-
+        record.times = samples.times;
+        record.values = samples.values;
+        if (record.times.size() != n)
+            record.times.resize(n);
+        if (record.values.size() != n)
+            record.values.resize(n);
         if (n > 0) {
-            record.xMin = record.xs.front();
-            record.xMax = record.xs.back();
-            const auto y = std::minmax_element(record.ys.begin(), record.ys.end());
+            record.xMin = record.times.front() * 1000.0;
+            record.xMax = record.times.back() * 1000.0;
+            const auto y = std::minmax_element(record.values.begin(), record.values.end());
             record.yMin = *y.first;
             record.yMax = *y.second;
             if (!anyPoints) {
@@ -449,13 +448,58 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
                 plotted.yMin = std::min(plotted.yMin, record.yMin);
                 plotted.yMax = std::max(plotted.yMax, record.yMax);
             }
-            wanted.push_back(line);
         }
-        records.emplace(name, std::move(record));
+        Pending entry;
+        entry.key = key;
+        entry.name = displayText(name);
+        entry.colour = total ? totalColour() : keyPalette().at(index % paletteSize);
+        entry.cycle = total ? 0 : index / paletteSize;
+        entry.points = stepPoints(record.times, record.values, holdUntil, lo, hi, columns);
+        const auto inserted = records.emplace(name, std::move(record));
+        if (inserted.second)
+            entry.record = &inserted.first->second;
+        pending.push_back(std::move(entry));
     }
 
-    seriesRecords.swap(records);
-    setOnChart(wanted);
+    // Axes next: a line's shape is worked out whenever its points or the
+    // axes change, and that is the cost of a refresh with many keys.
+    // An empty range still shows that range, from 0 users up.
+    bounds = anyPoints ? plotted : Bounds{lo, hi, 0.0, 0.0};
+    const double shownLo = static_cast<double>(axisX->min().toMSecsSinceEpoch());
+    const double shownHi = static_cast<double>(axisX->max().toMSecsSinceEpoch());
+    // Following the present moves the range end by seconds: not redrawn
+    // until that makes half a pixel.
+    if (std::abs(shownLo - lo) >= pixelMs / 2.0 || std::abs(shownHi - hi) >= pixelMs / 2.0)
+        setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
+    resetAxes(false, true);
+
+    // Lines that leave the chart are deleted (a key without samples gets a
+    // fresh line when it has some again): a series taken off a chart must
+    // not be changed before the chart has let go of it. With few lines all
+    // come anew, so the legend lists them in key order; with many only
+    // those that change, as each removal costs more the more lines there are.
+    QSet<QByteArray> wantedKeys;
+    for (const Pending &entry : pending)
+        if (!entry.points.isEmpty())
+            wantedKeys.insert(entry.key);
+    QSet<QByteArray> shownKeys;
+    for (QLineSeries *line : shown)
+        shownKeys.insert(line->property(kKeyProperty).toByteArray());
+    if (wantedKeys != shownKeys) {
+        const bool reorder = static_cast<std::size_t>(wantedKeys.size()) <= kLegendOrderLines;
+        std::vector<QLineSeries *> kept;
+        for (QLineSeries *line : shown) {
+            const QByteArray key = line->property(kKeyProperty).toByteArray();
+            if (reorder || !wantedKeys.contains(key)) {
+                lines.remove(key);
+                delete line;
+            } else {
+                kept.push_back(line);
+            }
+        }
+        shown.swap(kept);
+        listed.clear();
+    }
     // Lines of keys that are no longer in the log.
     for (auto it = lines.begin(); it != lines.end();) {
         if (series.contains(it.key())) {
@@ -466,14 +510,39 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             listed.clear();
         }
     }
-    for (QLineSeries *line : qAsConst(lines))
-        line->setVisible(!hiddenKeys.contains(line->property(kKeyProperty).toByteArray()));
-    connectLegendMarkers();
 
-    // An empty range still shows that range, from 0 users up.
-    bounds = anyPoints ? plotted : Bounds{lo, hi, 0.0, 0.0};
-    setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
-    resetAxes(false, true);
+    std::vector<QLineSeries *> inOrder;
+    for (Pending &entry : pending) {
+        QLineSeries *line = lineFor(entry.key, entry.colour, entry.cycle);
+        if (line->name() != entry.name)
+            line->setName(entry.name);
+        const bool visible = !hiddenKeys.contains(entry.key);
+        if (line->isVisible() != visible)
+            line->setVisible(visible);
+        if (entry.record)
+            entry.record->series = line;
+        if (entry.points.isEmpty())
+            continue;
+        inOrder.push_back(line);
+        if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
+            // On the chart while still empty, then its points.
+            plotChart->addSeries(line);
+            line->attachAxis(axisX);
+            line->attachAxis(axisY);
+            shown.push_back(line);
+        }
+        if (line->count() != entry.points.size() || line->pointsVector() != entry.points)
+            line->replace(entry.points);
+        // A lone point draws no line: mark it.
+        const bool lone = entry.points.size() == 1;
+        if (line->pointsVisible() != lone)
+            line->setPointsVisible(lone);
+    }
+    // The key list follows key order.
+    shown.swap(inOrder);
+    seriesRecords.swap(records);
+
+    connectLegendMarkers();
     updateLegendPlacement();
     styleMarkers();
     placeTooltip();
@@ -481,8 +550,8 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
 
 void TimeSeriesPlot::clearSeries()
 {
-    setOnChart({});
     qDeleteAll(lines);
+    shown.clear();
     lines.clear();
     listed.clear();
     seriesRecords.clear();
@@ -690,20 +759,20 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
     }
 
     const int n = std::min(xs.size(), ys.size());
-    record.xs.clear();
-    record.ys.clear();
+    record.times.clear();
+    record.values.clear();
     for (int i = 0; i < n; ++i) {
-        record.xs.push_back(xs[i] * 1000.0);
-        record.ys.push_back(ys[i]);
+        record.times.append(static_cast<qint64>(std::floor(xs[i])));
+        record.values.append(ys[i]);
     }
     if (n > 0) {
-        record.xMin = *std::min_element(record.xs.begin(), record.xs.end());
-        record.xMax = *std::max_element(record.xs.begin(), record.xs.end());
-        record.yMin = *std::min_element(record.ys.begin(), record.ys.end());
-        record.yMax = *std::max_element(record.ys.begin(), record.ys.end());
+        record.xMin = *std::min_element(record.times.begin(), record.times.end()) * 1000.0;
+        record.xMax = *std::max_element(record.times.begin(), record.times.end()) * 1000.0;
+        record.yMin = *std::min_element(record.values.begin(), record.values.end());
+        record.yMax = *std::max_element(record.values.begin(), record.values.end());
     }
     const QVector<QPointF> points =
-        stepPoints(record.xs, record.ys, record.xMax, record.xMin, record.xMax, pixelColumns());
+        stepPoints(record.times, record.values, record.xMax, record.xMin, record.xMax, pixelColumns());
     line->replace(points);
     line->setPointsVisible(points.size() == 1);
 
@@ -717,11 +786,11 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
 
     int withPoints = 0;
     for (const auto &entry : seriesRecords)
-        if (!entry.second.xs.empty())
+        if (!entry.second.times.isEmpty())
             ++withPoints;
-    if (withPoints == 1 && !record.xs.empty()) {
+    if (withPoints == 1 && !record.times.isEmpty()) {
         bounds = {record.xMin, record.xMax, record.yMin, record.yMax};
-    } else if (!record.xs.empty()) {
+    } else if (!record.times.isEmpty()) {
         bounds.xMin = std::min(bounds.xMin, record.xMin);
         bounds.xMax = std::max(bounds.xMax, record.xMax);
         bounds.yMin = std::min(bounds.yMin, record.yMin);
@@ -835,22 +904,24 @@ PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
 
     for (const auto &entry : seriesRecords) {
         const SeriesRecord &record = entry.second;
-        if (record.xs.empty() || (record.series && !record.series->isVisible()))
+        if (record.times.isEmpty() || (record.series && !record.series->isVisible()))
             continue;
-        const auto it = std::lower_bound(record.xs.begin(), record.xs.end(), x);
-        std::size_t index;
-        if (it == record.xs.end()) {
-            index = record.xs.size() - 1;
-        } else if (it == record.xs.begin()) {
+        const auto begin = record.times.constBegin();
+        const auto end = record.times.constEnd();
+        const auto it = std::lower_bound(begin, end, x, [](qint64 t, double value) { return t * 1000.0 < value; });
+        int index;
+        if (it == end) {
+            index = record.times.size() - 1;
+        } else if (it == begin) {
             index = 0;
         } else {
-            index = static_cast<std::size_t>(it - record.xs.begin());
+            index = static_cast<int>(it - begin);
             // On equal distance the later point wins.
-            if (x - record.xs[index - 1] < record.xs[index] - x)
+            if (x - record.times[index - 1] * 1000.0 < record.times[index] * 1000.0 - x)
                 index -= 1;
         }
-        const double px = record.xs[index];
-        const double py = record.ys[index];
+        const double px = record.times[index] * 1000.0;
+        const double py = record.values[index];
         const double distance = std::sqrt((py - y) * (py - y) + (px - x) * (px - x));
         if (!found || distance < best) {
             found = true;

@@ -90,14 +90,14 @@ public:
     static const QVector<QColor> &keyPalette();
     static QColor totalColour();
 
-    // The corner points that draw samples (xs ascending) as steps, the last
-    // value held until `holdUntil` when that lies after the last sample.
-    // When there are more samples than `columns` pixel columns across
-    // [rangeStart, rangeEnd] can show, each column keeps only its first,
-    // lowest, highest and last sample, so no step or peak is lost.
-    static QVector<QPointF> stepPoints(const std::vector<double> &xs, const std::vector<double> &ys,
-                                       double holdUntil, double rangeStart, double rangeEnd,
-                                       int columns);
+    // The corner points (x in milliseconds) that draw samples (times in
+    // seconds, ascending) as steps, the last value held until `holdUntil`
+    // when that lies after the last sample. When there are more samples than
+    // `columns` pixel columns across [rangeStart, rangeEnd] (milliseconds)
+    // can show, each column keeps only its first, lowest, highest and last
+    // sample, so no step or peak is lost.
+    static QVector<QPointF> stepPoints(const QVector<qint64> &times, const QVector<double> &values,
+                                       double holdUntil, double rangeStart, double rangeEnd, int columns);
 
     // Whole-user y axis: 0 up to a round number above `maximum`, and the tick
     // count that labels whole steps of 1, 2, 5, 10, 20, 50, ...
@@ -119,7 +119,6 @@ private slots:
 private:
     QPointF toChartValue(const QPointF &viewPos) const;
     QtCharts::QLineSeries *lineFor(const QByteArray &key, const QColor &colour, int cycle);
-    void setOnChart(const std::vector<QtCharts::QLineSeries *> &lines);
     void styleMarkers();
     void updateTicks();
     void updateLegendPlacement();

@@ -223,7 +223,7 @@ void TestDashboard::labelsReplaceKeyNames()
     d.setKeyLabels({{"111", "222"}});
     QCOMPARE(plottedNames(d), QStringList({"222 (111)", "222 (222)", "total"}));
     for (const auto &entry : d.plot()->records())
-        QVERIFY(std::is_sorted(entry.second.xs.begin(), entry.second.xs.end()));
+        QVERIFY(std::is_sorted(entry.second.times.begin(), entry.second.times.end()));
 }
 
 void TestDashboard::timerReloadsOnlyGrownLog()

@@ -114,8 +114,8 @@ void TestTimeSeriesPlot::addSeriesRecordsPointsAndBounds()
     plot.addSeries("222", {b - 60, b}, {1, 0});
 
     const SeriesRecord &rec = plot.records().at("111");
-    QCOMPARE(rec.xs.size(), std::size_t(2));
-    QCOMPARE(rec.xs[1], (b + 60) * 1000.0);
+    QCOMPARE(rec.times.size(), 2);
+    QCOMPARE(rec.times[1], qint64(b + 60));
     // Drawn as a step: 2 holds until the next sample, then rises to 5.
     QCOMPARE(rec.series->pointsVector(),
              QVector<QPointF>({{b * 1000.0, 2}, {(b + 60) * 1000.0, 2}, {(b + 60) * 1000.0, 5}}));
@@ -268,69 +268,69 @@ void TestTimeSeriesPlot::yAxisWholeUsersFromZero()
 
 void TestTimeSeriesPlot::stepPointsCornersAndHold_data()
 {
-    QTest::addColumn<QVector<double>>("xs");
-    QTest::addColumn<QVector<double>>("ys");
+    // Times in seconds; drawn x and the hold in milliseconds.
+    QTest::addColumn<QVector<qint64>>("times");
+    QTest::addColumn<QVector<double>>("values");
     QTest::addColumn<double>("holdUntil");
     QTest::addColumn<QVector<QPointF>>("points");
     // Logons at 19:02, 20:02, 21:02, 22:02, a logoff at 23:02 (hours here):
     // flat between samples, vertical at each, never a ramp.
-    QTest::newRow("evening") << QVector<double>{19, 20, 21, 22, 23} << QVector<double>{1, 2, 3, 4, 3} << 0.0
-                             << QVector<QPointF>{{19, 1}, {20, 1}, {20, 2}, {21, 2}, {21, 3}, {22, 3}, {22, 4},
-                                                 {23, 4}, {23, 3}};
-    QTest::newRow("held to the range end") << QVector<double>{10, 12} << QVector<double>{2, 0} << 15.0
-                                           << QVector<QPointF>{{10, 2}, {12, 2}, {12, 0}, {15, 0}};
-    QTest::newRow("unchanged value needs no corner") << QVector<double>{1, 2, 3} << QVector<double>{5, 5, 6} << 0.0
-                                                     << QVector<QPointF>{{1, 5}, {3, 5}, {3, 6}};
-    QTest::newRow("unchanged to the end") << QVector<double>{1, 2} << QVector<double>{5, 5} << 0.0
-                                          << QVector<QPointF>{{1, 5}, {2, 5}};
-    QTest::newRow("one sample held") << QVector<double>{4} << QVector<double>{3} << 9.0
-                                     << QVector<QPointF>{{4, 3}, {9, 3}};
-    QTest::newRow("one sample at the end") << QVector<double>{4} << QVector<double>{3} << 4.0
-                                           << QVector<QPointF>{{4, 3}};
-    QTest::newRow("none") << QVector<double>{} << QVector<double>{} << 4.0 << QVector<QPointF>{};
+    QTest::newRow("evening") << QVector<qint64>{19, 20, 21, 22, 23} << QVector<double>{1, 2, 3, 4, 3} << 0.0
+                             << QVector<QPointF>{{19e3, 1}, {20e3, 1}, {20e3, 2}, {21e3, 2}, {21e3, 3}, {22e3, 3},
+                                                 {22e3, 4}, {23e3, 4}, {23e3, 3}};
+    QTest::newRow("held to the range end") << QVector<qint64>{10, 12} << QVector<double>{2, 0} << 15e3
+                                           << QVector<QPointF>{{10e3, 2}, {12e3, 2}, {12e3, 0}, {15e3, 0}};
+    QTest::newRow("unchanged value needs no corner") << QVector<qint64>{1, 2, 3} << QVector<double>{5, 5, 6} << 0.0
+                                                     << QVector<QPointF>{{1e3, 5}, {3e3, 5}, {3e3, 6}};
+    QTest::newRow("unchanged to the end") << QVector<qint64>{1, 2} << QVector<double>{5, 5} << 0.0
+                                          << QVector<QPointF>{{1e3, 5}, {2e3, 5}};
+    QTest::newRow("one sample held") << QVector<qint64>{4} << QVector<double>{3} << 9e3
+                                     << QVector<QPointF>{{4e3, 3}, {9e3, 3}};
+    QTest::newRow("one sample at the end") << QVector<qint64>{4} << QVector<double>{3} << 4e3
+                                           << QVector<QPointF>{{4e3, 3}};
+    QTest::newRow("none") << QVector<qint64>{} << QVector<double>{} << 4e3 << QVector<QPointF>{};
 }
 
 void TestTimeSeriesPlot::stepPointsCornersAndHold()
 {
-    QFETCH(QVector<double>, xs);
-    QFETCH(QVector<double>, ys);
+    QFETCH(QVector<qint64>, times);
+    QFETCH(QVector<double>, values);
     QFETCH(double, holdUntil);
     QFETCH(QVector<QPointF>, points);
-    const std::vector<double> x(xs.begin(), xs.end());
-    const std::vector<double> y(ys.begin(), ys.end());
-    QCOMPARE(TimeSeriesPlot::stepPoints(x, y, holdUntil, 0, 100, 1000), points);
+    QCOMPARE(TimeSeriesPlot::stepPoints(times, values, holdUntil, 0, 100e3, 1000), points);
 }
 
 void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
 {
-    // A million samples of a random walk over 100 columns: at most four
-    // samples a column are drawn, and each column shows the same first,
-    // last, lowest and highest value as the real samples.
+    // A million samples of a random walk, one a second, over 100 columns: at
+    // most four samples a column are drawn, and each column shows the same
+    // lowest and highest value as the real samples.
     const int n = 1000000;
     const int columns = 100;
-    std::vector<double> xs(n);
-    std::vector<double> ys(n);
+    QVector<qint64> times(n);
+    QVector<double> values(n);
     QRandomGenerator random(42);
     double value = 50;
     for (int i = 0; i < n; ++i) {
-        xs[i] = i;
+        times[i] = i;
         value = std::max(0.0, value + random.bounded(3) - 1);
-        ys[i] = value;
+        values[i] = value;
     }
-    ys[123457] = 500;   // a one-sample peak
-    const QVector<QPointF> points = TimeSeriesPlot::stepPoints(xs, ys, n, 0, n, columns);
+    values[123457] = 500;   // a one-sample peak
+    const QVector<QPointF> points = TimeSeriesPlot::stepPoints(times, values, n * 1000.0, 0, n * 1000.0, columns);
     QVERIFY(points.size() <= 8 * columns + 2);
 
-    const double width = double(n) / columns;
+    const int width = n / columns;
     for (int c = 0; c < columns; ++c) {
-        const int first = int(std::ceil(c * width));
-        const int last = int(std::ceil((c + 1) * width)) - 1;
-        const auto real = std::minmax_element(ys.begin() + first, ys.begin() + last + 1);
+        const int first = c * width;
+        const int last = first + width - 1;
+        const auto real = std::minmax_element(values.begin() + first, values.begin() + last + 1);
         double lo = 1e9;
         double hi = -1e9;
         for (const QPointF &p : points) {
-            // Corner points at a column's first sample carry the previous value.
-            if (p.x() >= first && p.x() <= last && !(p.x() == first && p.y() != ys[first])) {
+            const double t = p.x() / 1000.0;
+            // The corner at a column's first sample carries the previous value.
+            if (t >= first && t <= last && !(t == first && p.y() != values[first])) {
                 lo = std::min(lo, p.y());
                 hi = std::max(hi, p.y());
             }
@@ -338,7 +338,7 @@ void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
         QCOMPARE(lo, *real.first);
         QCOMPARE(hi, *real.second);
     }
-    QCOMPARE(points.last(), QPointF(n, ys.back()));
+    QCOMPARE(points.last(), QPointF(n * 1000.0, values.back()));
 }
 
 void TestTimeSeriesPlot::showSeriesDrawsStepsTooltipsReportSamples()
@@ -353,7 +353,7 @@ void TestTimeSeriesPlot::showSeriesDrawsStepsTooltipsReportSamples()
     plot.showSeries(series, {}, b + 18 * h, b + 24 * h);
 
     const SeriesRecord &record = plot.records().at("111");
-    QCOMPARE(record.xs.size(), std::size_t(5));
+    QCOMPARE(record.times.size(), 5);
     const QVector<QPointF> drawn = record.series->pointsVector();
     QCOMPARE(drawn.size(), 10);
     QCOMPARE(drawn[1], QPointF((b + 20 * h + 120) * 1000.0, 1));   // corner: still 1 at 20:02
@@ -534,6 +534,20 @@ void TestTimeSeriesPlot::manyKeysGetScrollingKeyList()
     QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
     list->item(3)->setCheckState(Qt::Checked);
     QVERIFY(plot.records().at("20000003").series->isVisible());
+
+    // Keys leaving and coming back keep the list in key order.
+    SeriesMap fewer = series;
+    for (int i = 0; i < 10; ++i)
+        fewer[QByteArray::number(20000000 + i)] = {};
+    plot.showSeries(fewer, {}, b, b + 3600);
+    QCOMPARE(list->count(), 31);
+    QCOMPARE(list->item(0)->text(), QString("20000010"));
+    QCOMPARE(plot.chart()->series().size(), 31);
+    plot.showSeries(series, {}, b, b + 3600);
+    QCOMPARE(list->count(), 41);
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(list->item(i)->text(), QString::number(20000000 + i));
+    QCOMPARE(plot.chart()->series().size(), 41);
 }
 
 void TestTimeSeriesPlot::longKeyTextsAreCut()
