@@ -8,13 +8,15 @@
 // last --days days (default 7), as the dashboard hands them over.
 // Each figure is the best of --runs repetitions, with the worst in brackets.
 // "build" is the first showSeries for a log, "tick" a refresh after the log
-// grew by one sample (same keys), "range" a switch to another range, and
+// grew by one sample (same keys), "follow tick" the same while the range
+// ends an hour past the present, "range" a switch to another range, and
 // "paint" one rendering of the 800 x 600 window.
 
 #include "logdata.h"
 #include "timeseriesplot.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineSeries>
 #include <QPixmap>
@@ -139,6 +141,13 @@ void runSeries(SeriesMap series, qint64 start, qint64 end, int runs)
     const QByteArray someKey = series.constBegin().key() == "total" ? (++series.constBegin()).key()
                                                                       : series.constBegin().key();
     print("  tick", measure(runs, [&] { grow(series, someKey); }, [&] { plot->showSeries(series, {}, start, end); }));
+    // Following the present: the range ends an hour ahead and moves on 2 s a tick.
+    qint64 followEnd = end + 3600;
+    plot->showSeries(series, {}, start, followEnd);
+    print("  follow tick", measure(runs, [&] {
+        grow(series, someKey);
+        followEnd += 2;
+    }, [&] { plot->showSeries(series, {}, start, followEnd); }));
 
     // The first half of the range: every key's points change, most keep samples.
     SeriesMap half = series;
@@ -162,7 +171,8 @@ void runSeries(SeriesMap series, qint64 start, qint64 end, int runs)
 
 void runCase(const char *name, int keys, int samplesPerKey, qint64 span, int runs)
 {
-    const qint64 end = 1700000000;
+    // Up to the present, as when the viewer follows a log.
+    const qint64 end = QDateTime::currentSecsSinceEpoch();
     const qint64 start = end - span;
     std::printf("%s\n", name);
     runSeries(makeLog(keys, samplesPerKey, start, end - 3600, 7), start, end, runs);
@@ -183,7 +193,13 @@ void runLog(const QString &path, int days, int runs)
     const qint64 end = total.times.last();
     const qint64 start = end - qint64(days) * 86400;
     std::printf("log %s, last %d days (parse %.0f ms)\n", qPrintable(path), days, parseMs);
-    runSeries(data.seriesInRange(start, end), start, end, runs);
+    // Moved so that its last sample was a minute ago, as when it is followed.
+    const qint64 shift = QDateTime::currentSecsSinceEpoch() - 60 - end;
+    SeriesMap series = data.seriesInRange(start, end);
+    for (PlotSeries &s : series)
+        for (qint64 &t : s.times)
+            t += shift;
+    runSeries(series, start + shift, end + shift, runs);
 }
 
 } // namespace

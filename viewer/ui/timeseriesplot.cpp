@@ -392,8 +392,14 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     // while following does not move every line's end by a fraction of one.
     double holdUntil = hi;
     const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
-    if (now < hi && pixelMs > 0.0)
-        holdUntil = std::min(hi, lo + std::ceil((now - lo) / pixelMs) * pixelMs);
+    if (now < hi) {
+        // Whole seconds, a power of two of them, at most a pixel: a grid
+        // that stays put while the range end moves on.
+        double grid = 1000.0;
+        while (grid * 2.0 <= pixelMs)
+            grid *= 2.0;
+        holdUntil = std::min(hi, std::ceil(now / grid) * grid);
+    }
     const int columns = pixelColumns();
 
     // Every key's record and drawn points first.
@@ -469,7 +475,23 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     const double shownHi = static_cast<double>(axisX->max().toMSecsSinceEpoch());
     // Following the present moves the range end by seconds: not redrawn
     // until that makes half a pixel.
-    if (std::abs(shownLo - lo) >= pixelMs / 2.0 || std::abs(shownHi - hi) >= pixelMs / 2.0)
+    const bool newX = std::abs(shownLo - lo) >= pixelMs / 2.0 || std::abs(shownHi - hi) >= pixelMs / 2.0;
+    double top = 1.0;
+    int ticks = 2;
+    niceUserScale(bounds.yMax, &top, &ticks);
+    const bool newY = axisY->min() != std::min(0.0, bounds.yMin) || axisY->max() != top;
+    // The legend's place decides the plot's size: settle it before drawing.
+    QStringList names;
+    for (const Pending &entry : pending)
+        if (!entry.points.isEmpty())
+            names.append(entry.name);
+    placeLegend(names);
+    // New axes reshape every line: empty ones cost nothing, and all get
+    // their new points just after.
+    if (newX || newY)
+        for (QLineSeries *line : shown)
+            line->clear();
+    if (newX)
         setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
     resetAxes(false, true);
 
@@ -543,7 +565,8 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     seriesRecords.swap(records);
 
     connectLegendMarkers();
-    updateLegendPlacement();
+    if (legendList->isVisibleTo(this))
+        fillKeyList();
     styleMarkers();
     placeTooltip();
 }
@@ -652,36 +675,50 @@ void TimeSeriesPlot::updateTicks()
 
 void TimeSeriesPlot::updateLegendPlacement()
 {
+    QStringList names;
+    for (QLineSeries *line : shown)
+        names.append(line->name());
+    placeLegend(names);
+    if (legendList->isVisibleTo(this))
+        fillKeyList();
+}
+
+void TimeSeriesPlot::placeLegend(const QStringList &names)
+{
     // The chart's own legend below the plot while every label fits in one
     // row (it would cut them all to "…" otherwise); else the key list.
     const QFontMetrics metrics(plotChart->legend()->font());
     double needed = 0.0;
     const double available = std::max(200, width() - 40);
-    for (QLineSeries *line : shown) {
-        needed += metrics.horizontalAdvance(line->name()) + 40.0;
+    for (const QString &name : names) {
+        needed += metrics.horizontalAdvance(name) + 40.0;
         if (needed > available)
             break;
     }
     const bool useList = needed > available;
-    plotChart->legend()->setVisible(!useList);
-    if (useList)
-        fillKeyList();
+    if (plotChart->legend()->isVisible() == useList)
+        plotChart->legend()->setVisible(!useList);
+    keyListWidth = 0;
+    if (useList) {
+        const QFontMetrics listMetrics(legendList->font());
+        int widest = 0;
+        for (const QString &name : names)
+            widest = std::max(widest, listMetrics.horizontalAdvance(name));
+        keyListWidth = std::min(widest + 60, width() / 3);
+    }
+    const bool wasPlacing = placingLegend;
+    placingLegend = true;
     if (useList != legendList->isVisibleTo(this))
         legendList->setVisible(useList);
     layoutKeyList();
+    placingLegend = wasPlacing;
 }
 
 void TimeSeriesPlot::layoutKeyList()
 {
-    int listWidth = 0;
-    if (!legendList->isHidden()) {
-        const QFontMetrics metrics(legendList->font());
-        int widest = 0;
-        for (const QString &name : qAsConst(listedNames))
-            widest = std::max(widest, metrics.horizontalAdvance(name));
-        listWidth = std::min(widest + 60, width() / 3);
+    const int listWidth = legendList->isHidden() ? 0 : keyListWidth;
+    if (listWidth > 0)
         legendList->setGeometry(width() - listWidth, 0, listWidth, height());
-    }
     if (viewportMargins().right() != listWidth)
         setViewportMargins(0, 0, listWidth, 0);
     const QSizeF chartSize(width() - listWidth, height());
@@ -732,7 +769,12 @@ void TimeSeriesPlot::keyListItemChanged(QListWidgetItem *item)
 void TimeSeriesPlot::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
-    updateLegendPlacement();
+    // Placing the key list resizes the viewport, which lands here too: the
+    // legend is decided by whoever placed it.
+    if (placingLegend)
+        layoutKeyList();
+    else
+        updateLegendPlacement();
 }
 
 void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, const QVector<double> &ys)

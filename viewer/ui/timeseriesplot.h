@@ -122,6 +122,7 @@ private:
     void styleMarkers();
     void updateTicks();
     void updateLegendPlacement();
+    void placeLegend(const QStringList &names);
     void layoutKeyList();
     void fillKeyList();
     void keyListItemChanged(QListWidgetItem *item);
@@ -150,6 +151,8 @@ private:
     QSet<QByteArray> hiddenKeys;
 
     QListWidget *legendList = nullptr;
+    int keyListWidth = 0;
+    bool placingLegend = false;
     std::vector<QtCharts::QLineSeries *> listed;
     QStringList listedNames;
 };

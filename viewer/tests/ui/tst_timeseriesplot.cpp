@@ -521,7 +521,7 @@ void TestTimeSeriesPlot::manyKeysGetScrollingKeyList()
     QCOMPARE(list->count(), 41);
     QCOMPARE(list->item(0)->text(), QString("20000000"));
     QCOMPARE(list->item(40)->text(), QString("total"));
-    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
     // The plot keeps the rest of the width.
     QVERIFY(plot.chart()->size().width() + list->width() <= plot.width());
     QVERIFY(plot.chart()->plotArea().right() < list->x());
