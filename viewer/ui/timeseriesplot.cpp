@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace QtCharts;
 
@@ -236,6 +238,95 @@ QColor TimeSeriesPlot::totalColour()
     return QColor(0x30, 0x30, 0x30);
 }
 
+namespace {
+
+// Appends the corner points of samples [from, n) to `points`. `previous` is
+// the value drawn last (that of sample from - 1 when from > 0) and is
+// updated. When reducing, `from` is the first sample of a pixel column of
+// `width` ms from `rangeStart`. The result is where what is drawn for good
+// ends: the first sample of the last column, whose points change as samples
+// join it (without reducing, n), with the number of points and the value
+// drawn last before it.
+struct Cut
+{
+    int sample = 0;
+    int points = 0;
+    double previous = 0.0;
+};
+
+Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, double rangeStart, double width,
+                QVector<QPointF> &points, double &previous)
+{
+    const auto ms = [t](int i) { return static_cast<double>(t[i]) * 1000.0; };
+    const auto add = [&](int i) {
+        if (i > 0 || !points.isEmpty()) {
+            // An unchanged value needs no corner: the line runs on.
+            if (y[i] == previous)
+                return;
+            points.append(QPointF(ms(i), previous));
+        }
+        points.append(QPointF(ms(i), y[i]));
+        previous = y[i];
+    };
+    if (!reduce) {
+        for (int i = from; i < n; ++i)
+            add(i);
+        return {n, points.size(), previous};
+    }
+    Cut cut{from, points.size(), previous};
+    int i = from;
+    while (i < n) {
+        // The column of sample i ends at `edge` (ms); whole seconds before
+        // it are those below `edgeSeconds`.
+        const double edge = rangeStart + (std::floor((ms(i) - rangeStart) / width) + 1.0) * width;
+        const qint64 edgeSeconds = static_cast<qint64>(std::ceil(edge / 1000.0));
+        int lo = i;
+        int hi = i;
+        int j = i + 1;
+        for (; j < n && t[j] < edgeSeconds; ++j) {
+            if (y[j] < y[lo])
+                lo = j;
+            if (y[j] > y[hi])
+                hi = j;
+        }
+        cut = {i, points.size(), previous};
+        // First, lowest, highest and last, in time order.
+        std::array<int, 4> picked = {i, lo, hi, j - 1};
+        std::sort(picked.begin(), picked.end());
+        for (std::size_t k = 0; k < picked.size(); ++k)
+            if (k == 0 || picked[k] != picked[k - 1])
+                add(picked[k]);
+        i = j;
+    }
+    return cut;
+}
+
+void appendHold(QVector<QPointF> &points, double lastX, double holdUntil, double previous)
+{
+    if (holdUntil > lastX)
+        points.append(QPointF(holdUntil, previous));
+    else if (points.last().x() < lastX)
+        points.append(QPointF(lastX, previous));
+}
+
+bool reduces(int n, int columns, double span)
+{
+    return columns > 0 && span > 0.0 && n > 4 * columns;
+}
+
+// Pixel columns for reducing: whole seconds, a power of two of them, at most
+// span / columns wide, counted from the epoch. The grid stays put while the
+// range end moves on, so a refresh keeps what it drew before.
+double columnWidth(double span, int columns)
+{
+    double width = 1000.0;
+    while (columns > 0 && width * 2.0 <= span / columns)
+        width *= 2.0;
+    return width;
+}
+
+} // namespace
+
 QVector<QPointF> TimeSeriesPlot::stepPoints(const QVector<qint64> &times, const QVector<double> &values,
                                             double holdUntil, double rangeStart, double rangeEnd, int columns)
 {
@@ -243,61 +334,73 @@ QVector<QPointF> TimeSeriesPlot::stepPoints(const QVector<qint64> &times, const 
     QVector<QPointF> points;
     if (n == 0)
         return points;
-    const qint64 *t = times.constData();
-    const double *y = values.constData();
-    const auto ms = [t](int i) { return static_cast<double>(t[i]) * 1000.0; };
-
-    // The samples worth drawing: all of them, or per pixel column the first,
-    // lowest, highest and last.
-    std::vector<int> keep;
     const double span = rangeEnd - rangeStart;
-    const bool reduce = columns > 0 && span > 0.0 && n > 4 * columns;
-    if (reduce) {
-        keep.reserve(4 * static_cast<std::size_t>(columns) + 8);
-        const double width = span / columns;
-        int i = 0;
-        while (i < n) {
-            // The column of sample i ends at `edge` (ms); whole seconds
-            // before it are those below `edgeSeconds`.
-            const double edge = rangeStart + (std::floor((ms(i) - rangeStart) / width) + 1.0) * width;
-            const qint64 edgeSeconds = static_cast<qint64>(std::ceil(edge / 1000.0));
-            int lo = i;
-            int hi = i;
-            int j = i + 1;
-            for (; j < n && t[j] < edgeSeconds; ++j) {
-                if (y[j] < y[lo])
-                    lo = j;
-                if (y[j] > y[hi])
-                    hi = j;
-            }
-            std::array<int, 4> picked = {i, lo, hi, j - 1};
-            std::sort(picked.begin(), picked.end());
-            for (std::size_t k = 0; k < picked.size(); ++k)
-                if (k == 0 || picked[k] != picked[k - 1])
-                    keep.push_back(picked[k]);
-            i = j;
-        }
-    }
-    const int count = reduce ? static_cast<int>(keep.size()) : n;
-
-    points.reserve(2 * count + 1);
+    const bool reduce = reduces(n, columns, span);
+    points.reserve(reduce ? 16 * columns + 2 : 2 * n + 1);
     double previous = 0.0;
-    for (int k = 0; k < count; ++k) {
-        const int i = reduce ? keep[static_cast<std::size_t>(k)] : k;
-        if (k > 0) {
-            // An unchanged value needs no corner: the line runs on.
-            if (y[i] == previous)
-                continue;
-            points.append(QPointF(ms(i), previous));
-        }
-        points.append(QPointF(ms(i), y[i]));
-        previous = y[i];
+    appendSteps(times.constData(), values.constData(), 0, n, reduce, 0.0, columnWidth(span, columns), points,
+                previous);
+    appendHold(points, times[n - 1] * 1000.0, holdUntil, previous);
+    return points;
+}
+
+QVector<QPointF> TimeSeriesPlot::cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
+                                                  const QVector<double> &values, double holdUntil,
+                                                  double rangeStart, double rangeEnd, int columns,
+                                                  double *yMin, double *yMax)
+{
+    const int n = std::min(times.size(), values.size());
+    if (n == 0) {
+        stepCache.remove(key);
+        return {};
     }
-    const double lastX = ms(n - 1);
-    if (holdUntil > lastX)
-        points.append(QPointF(holdUntil, previous));
-    else if (points.last().x() < lastX)
-        points.append(QPointF(lastX, previous));
+    const double span = rangeEnd - rangeStart;
+    const bool reduce = reduces(n, columns, span);
+    const double width = reduce ? columnWidth(span, columns) : 0.0;
+
+    // While following a log, a key's samples only grow at the end: what
+    // was drawn for the samples before the last pixel column stays.
+    StepCache &cache = stepCache[key];
+    const int old = cache.times.size();
+    bool extends = cache.width == width && cache.reduce == reduce && old > 0 && old <= n;
+    // Shared data is the same data; else compare what was drawn.
+    if (extends && cache.times.constData() != times.constData())
+        extends = std::memcmp(cache.times.constData(), times.constData(), sizeof(qint64) * old) == 0;
+    if (extends && cache.values.constData() != values.constData())
+        extends = std::memcmp(cache.values.constData(), values.constData(), sizeof(double) * old) == 0;
+    if (!extends) {
+        cache = StepCache();
+        cache.width = width;
+        cache.reduce = reduce;
+    }
+
+    QVector<QPointF> points = cache.head;
+    double previous = cache.previous;
+    const int from = cache.cut;
+    points.reserve(points.size() + 2 * (n - from) + 1);
+    const Cut cut = appendSteps(times.constData(), values.constData(), from, n, reduce, 0.0, width, points,
+                                previous);
+    double lo = cache.yMin;
+    double hi = cache.yMax;
+    for (int i = from; i < cut.sample; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    // Keep what is final: the points of the samples before the cut.
+    cache.head = points.mid(0, cut.points);
+    cache.previous = cut.previous;
+    cache.cut = cut.sample;
+    cache.yMin = lo;
+    cache.yMax = hi;
+    for (int i = cut.sample; i < n; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    *yMin = lo;
+    *yMax = hi;
+    cache.times = times;
+    cache.values = values;
+    appendHold(points, times[n - 1] * 1000.0, holdUntil, previous);
     return points;
 }
 
@@ -439,12 +542,12 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             record.times.resize(n);
         if (record.values.size() != n)
             record.values.resize(n);
+        Pending entry;
+        entry.points = cachedStepPoints(key, record.times, record.values, holdUntil, lo, hi, columns,
+                                        &record.yMin, &record.yMax);
         if (n > 0) {
             record.xMin = record.times.front() * 1000.0;
             record.xMax = record.times.back() * 1000.0;
-            const auto y = std::minmax_element(record.values.begin(), record.values.end());
-            record.yMin = *y.first;
-            record.yMax = *y.second;
             if (!anyPoints) {
                 plotted = {record.xMin, record.xMax, record.yMin, record.yMax};
                 anyPoints = true;
@@ -455,12 +558,10 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
                 plotted.yMax = std::max(plotted.yMax, record.yMax);
             }
         }
-        Pending entry;
         entry.key = key;
         entry.name = displayText(name);
         entry.colour = total ? totalColour() : keyPalette().at(index % paletteSize);
         entry.cycle = total ? 0 : index / paletteSize;
-        entry.points = stepPoints(record.times, record.values, holdUntil, lo, hi, columns);
         const auto inserted = records.emplace(name, std::move(record));
         if (inserted.second)
             entry.record = &inserted.first->second;
@@ -532,6 +633,8 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             listed.clear();
         }
     }
+    for (auto it = stepCache.begin(); it != stepCache.end();)
+        it = series.contains(it.key()) ? std::next(it) : stepCache.erase(it);
 
     std::vector<QLineSeries *> inOrder;
     for (Pending &entry : pending) {
@@ -575,6 +678,7 @@ void TimeSeriesPlot::clearSeries()
 {
     qDeleteAll(lines);
     shown.clear();
+    stepCache.clear();
     lines.clear();
     listed.clear();
     seriesRecords.clear();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -94,8 +95,9 @@ public:
     // seconds, ascending) as steps, the last value held until `holdUntil`
     // when that lies after the last sample. When there are more samples than
     // `columns` pixel columns across [rangeStart, rangeEnd] (milliseconds)
-    // can show, each column keeps only its first, lowest, highest and last
-    // sample, so no step or peak is lost.
+    // can show, each column (a whole number of seconds, at most a pixel's
+    // worth) keeps only its first, lowest, highest and last sample, so no
+    // step or peak is lost.
     static QVector<QPointF> stepPoints(const QVector<qint64> &times, const QVector<double> &values,
                                        double holdUntil, double rangeStart, double rangeEnd, int columns);
 
@@ -129,6 +131,25 @@ private:
     void setLineVisible(QtCharts::QLineSeries *line, bool visible);
     void placeTooltip();
     int pixelColumns() const;
+    QVector<QPointF> cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
+                                      const QVector<double> &values, double holdUntil, double rangeStart,
+                                      double rangeEnd, int columns, double *yMin, double *yMax);
+
+    // What was drawn for a key's samples up to its last pixel column, kept
+    // so that a refresh that only appends samples draws only the new ones.
+    struct StepCache
+    {
+        QVector<qint64> times;   // the samples last drawn (shared, not copied)
+        QVector<double> values;
+        double width = 0.0;         // of a pixel column, in ms (0: not reduced)
+        bool reduce = false;
+        int cut = 0;                // samples before this are drawn for good
+        QVector<QPointF> head;      // their points
+        double previous = 0.0;      // the value drawn last among them
+        double yMin = std::numeric_limits<double>::max();
+        double yMax = std::numeric_limits<double>::lowest();
+    };
+    QHash<QByteArray, StepCache> stepCache;
 
     std::map<QString, SeriesRecord> seriesRecords;
     QtCharts::QChart *plotChart = nullptr;

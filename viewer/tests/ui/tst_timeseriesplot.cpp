@@ -53,6 +53,7 @@ private slots:
     void stepPointsCornersAndHold_data();
     void stepPointsCornersAndHold();
     void stepPointsKeepEveryColumnsExtremes();
+    void refreshDrawsTheSameAsAFreshPlot();
     void showSeriesDrawsStepsTooltipsReportSamples();
     void oneSampleAndEmptyRangeStillShow();
     void coloursStayWithKeysAcrossRanges();
@@ -303,8 +304,8 @@ void TestTimeSeriesPlot::stepPointsCornersAndHold()
 void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
 {
     // A million samples of a random walk, one a second, over 100 columns: at
-    // most four samples a column are drawn, and each column shows the same
-    // lowest and highest value as the real samples.
+    // most four samples a column are drawn, and each hundredth of the range
+    // shows the same lowest and highest value as the real samples.
     const int n = 1000000;
     const int columns = 100;
     QVector<qint64> times(n);
@@ -318,27 +319,87 @@ void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
     }
     values[123457] = 500;   // a one-sample peak
     const QVector<QPointF> points = TimeSeriesPlot::stepPoints(times, values, n * 1000.0, 0, n * 1000.0, columns);
-    QVERIFY(points.size() <= 8 * columns + 2);
+    // Columns are whole seconds, at most a hundredth of the range each.
+    QVERIFY(points.size() <= 8 * (2 * columns + 2) + 2);
 
+    // Each column's lowest and highest value are drawn within a column of
+    // where they were, and nothing beyond what is there.
     const int width = n / columns;
+    const auto extremes = [&](int from, int to) {
+        from = std::max(from, 0);
+        to = std::min(to, n - 1);
+        const auto m = std::minmax_element(values.begin() + from, values.begin() + to + 1);
+        return std::make_pair(*m.first, *m.second);
+    };
     for (int c = 0; c < columns; ++c) {
         const int first = c * width;
         const int last = first + width - 1;
-        const auto real = std::minmax_element(values.begin() + first, values.begin() + last + 1);
         double lo = 1e9;
         double hi = -1e9;
         for (const QPointF &p : points) {
             const double t = p.x() / 1000.0;
-            // The corner at a column's first sample carries the previous value.
-            if (t >= first && t <= last && !(t == first && p.y() != values[first])) {
+            if (t >= first - width && t <= last + width) {
                 lo = std::min(lo, p.y());
                 hi = std::max(hi, p.y());
             }
         }
-        QCOMPARE(lo, *real.first);
-        QCOMPARE(hi, *real.second);
+        const auto column = extremes(first, last);
+        const auto around = extremes(first - 2 * width, last + width);   // corners carry the value before
+        QVERIFY(lo <= column.first && lo >= around.first);
+        QVERIFY(hi >= column.second && hi <= around.second);
     }
+    QVERIFY(std::any_of(points.begin(), points.end(), [](const QPointF &p) { return p.y() == 500; }));
     QCOMPARE(points.last(), QPointF(n * 1000.0, values.back()));
+}
+
+void TestTimeSeriesPlot::refreshDrawsTheSameAsAFreshPlot()
+{
+    // A refresh after the log grew draws only the new samples' columns; it
+    // must draw what a fresh plot draws, wherever the growth stops, also
+    // when the earlier samples changed (another file) or the range moved.
+    const qint64 b = qint64(base());
+    const int n = 30000;
+    PlotSeries full;
+    QRandomGenerator random(7);
+    double users = 3;
+    for (int i = 0; i < n; ++i) {
+        full.times.append(b + i * 7 + random.bounded(7));
+        users = std::max(0.0, users + random.bounded(3) - 1);
+        full.values.append(users);
+    }
+    const auto drawn = [](TimeSeriesPlot &plot) { return plot.records().at("111").series->pointsVector(); };
+    const auto prefix = [&full](int count) {
+        return PlotSeries{full.times.mid(0, count), full.values.mid(0, count)};
+    };
+    const qint64 end = b + 7 * n + 60;
+
+    TimeSeriesPlot growing;
+    for (int count : {1, 2, 5000, 5001, 5002, 17003, 29999, 30000, 30000}) {
+        growing.showSeries({{"111", prefix(count)}}, {}, b, end);
+        TimeSeriesPlot fresh;
+        fresh.showSeries({{"111", prefix(count)}}, {}, b, end);
+        QVERIFY2(drawn(growing) == drawn(fresh), qPrintable(QString("%1 samples: %2 and %3 points").arg(count)
+                     .arg(drawn(growing).size()).arg(drawn(fresh).size())));
+        QCOMPARE(growing.yAxis()->max(), fresh.yAxis()->max());
+    }
+    // Earlier samples changed: drawn anew.
+    PlotSeries changed = full;
+    changed.values[10] += 50;
+    growing.showSeries({{"111", changed}}, {}, b, end);
+    TimeSeriesPlot fresh;
+    fresh.showSeries({{"111", changed}}, {}, b, end);
+    QCOMPARE(drawn(growing), drawn(fresh));
+    QCOMPARE(growing.yAxis()->max(), fresh.yAxis()->max());
+    // The range end moving on, as while following; another range.
+    for (qint64 moved : {end + 2, end + 4, end + 100000}) {
+        growing.showSeries({{"111", full}}, {}, b, moved);
+        TimeSeriesPlot again;
+        again.showSeries({{"111", full}}, {}, b, moved);
+        QCOMPARE(drawn(growing), drawn(again));
+    }
+    growing.showSeries({{"111", full}}, {}, b + 1000, end);
+    fresh.showSeries({{"111", full}}, {}, b + 1000, end);
+    QCOMPARE(drawn(growing), drawn(fresh));
 }
 
 void TestTimeSeriesPlot::showSeriesDrawsStepsTooltipsReportSamples()
