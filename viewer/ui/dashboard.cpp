@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QMenu>
 #include <QPalette>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,17 +25,34 @@ Dashboard::Dashboard(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout();
+    layout->setContentsMargins(4, 4, 4, 4);
     setLayout(layout);
+
+    // Pie and date range bar above, the plot below a handle the user can
+    // move. The plot starts with three fifths of the height and keeps its
+    // share when the custom range box opens (that takes room from the pie).
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    auto *upper = new QWidget();
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
 
     pieChart = new PieChart();
     pieChart->chart()->setTitle(tr("Active Users"));
-    layout->addWidget(pieChart);
+    pieChart->setMinimumHeight(80);   // room for its title and a small pie
+    upperLayout->addWidget(pieChart, 1);
 
     dateRangeWidget = new DateRangeSelectionWidget(QDateTime(), QDateTime(), nullptr);
-    layout->addWidget(dateRangeWidget);
+    upperLayout->addWidget(dateRangeWidget);
+    splitter->addWidget(upper);
 
     timeSeriesPlot = new TimeSeriesPlot();
-    layout->addWidget(timeSeriesPlot);
+    timeSeriesPlot->setMinimumHeight(200);
+    splitter->addWidget(timeSeriesPlot);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({200, 300});
+    layout->addWidget(splitter);
 
     pieRefreshEnabled = true;
     plotFollowsNow = true;

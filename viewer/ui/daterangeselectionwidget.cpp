@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 // The resource file is compiled into a static library; make sure its
 // registration is linked in and run before the icon is loaded.
@@ -62,6 +63,9 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     toEdit->setCalendarPopup(true);
 
     auto *layout = new QVBoxLayout(this);
+    // Slim margins: every pixel of height goes to the pie or the plot.
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
 
     presetButton = new QToolButton();
     presetButton->setObjectName(QStringLiteral("presetButton"));
@@ -101,6 +105,7 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     customRangeBox = new QGroupBox(tr("Date Range"));
     customRangeBox->setObjectName(QStringLiteral("customRangeBox"));
     auto *grid = new QGridLayout(customRangeBox);
+    grid->setVerticalSpacing(2);
     grid->addWidget(new QLabel(tr("From")), 0, 0);
     grid->addWidget(fromEdit, 0, 1);
     grid->addItem(rowSpacer(287, 25), 0, 2);
@@ -114,7 +119,15 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     grid->addWidget(applyButton, 2, 0);
     grid->addItem(rowSpacer(287, 25), 2, 2);
     grid->addWidget(cancelButton, 2, 3, 1, 2);
+    rangeHint = new QLabel();
+    rangeHint->setObjectName(QStringLiteral("rangeHint"));
+    rangeHint->setStyleSheet(QStringLiteral("color: #b00020;"));
+    rangeHint->setWordWrap(true);
+    rangeHint->hide();
+    grid->addWidget(rangeHint, 3, 0, 1, 5);
     layout->addWidget(customRangeBox);
+    connect(fromEdit, &QDateTimeEdit::dateTimeChanged, this, &DateRangeSelectionWidget::editorsChanged);
+    connect(toEdit, &QDateTimeEdit::dateTimeChanged, this, &DateRangeSelectionWidget::editorsChanged);
 
     connect(applyButton, &QPushButton::clicked, this, &DateRangeSelectionWidget::applyButtonClicked);
     connect(cancelButton, &QPushButton::clicked, this, &DateRangeSelectionWidget::cancelButtonClicked);
@@ -153,9 +166,15 @@ void DateRangeSelectionWidget::customDateRangeRequested()
 
 void DateRangeSelectionWidget::applyButtonClicked()
 {
+    QDateTime t0 = fromEdit->dateTime();
+    QDateTime t1 = toEdit->dateTime();
+    // A range of less than a minute would plot nothing new.
+    if (qAbs(t0.secsTo(t1)) < 60)
+        return;
     customRangeBox->hide();
-    const QDateTime t0 = fromEdit->dateTime();
-    const QDateTime t1 = toEdit->dateTime();
+    // From later than To: the same range, the right way round.
+    if (t0 > t1)
+        std::swap(t0, t1);
     showRange(t0, t1);
     emit dateRangeChanged(t0, t1);
 }
@@ -176,4 +195,18 @@ void DateRangeSelectionWidget::zoomOutButtonClicked()
     const QDateTime end = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::trunc(b + half)));
     showRange(start, end);
     emit dateRangeChanged(start, end);
+}
+
+void DateRangeSelectionWidget::editorsChanged()
+{
+    const QDateTime t0 = fromEdit->dateTime();
+    const QDateTime t1 = toEdit->dateTime();
+    QString hint;
+    if (qAbs(t0.secsTo(t1)) < 60)
+        hint = tr("From and To are the same: choose a longer range.");
+    else if (t0 > t1)
+        hint = tr("From is later than To: Apply swaps them.");
+    rangeHint->setText(hint);
+    rangeHint->setVisible(!hint.isEmpty());
+    applyButton->setEnabled(qAbs(t0.secsTo(t1)) >= 60);
 }

@@ -34,6 +34,7 @@ private slots:
     void preconfigDateRangeSelected();
     void customDateRangeRequested();
     void zoomOutButtonClicked();
+    void editorsChanged();
 
 private:
     QDateTimeEdit *fromEdit = nullptr;
@@ -44,5 +45,6 @@ private:
     QToolButton *presetButton = nullptr;
     QGroupBox *customRangeBox = nullptr;
     QLabel *leadLabel = nullptr;
+    QLabel *rangeHint = nullptr;   // says what Apply does with a reversed or empty range
     QMenu *menu = nullptr;
 };

@@ -1,20 +1,24 @@
 #pragma once
 
-#include <vector>
+#include <QVector>
+#include <QtGlobal>
 
 namespace QtCharts {
 class QLineSeries;
 }
 
-// One named line of the time-series plot: its points (x in milliseconds since
-// the epoch, ascending) with their bounds, and the series drawn for them.
+// One named line of the time-series plot: its samples with their bounds, and
+// the series drawn for them. The drawn series holds the corner points of the
+// steps (and, for very long series, only what the pixels can show); times
+// and values are the real samples that tooltips and clicks report. They are
+// shared with the query result that delivered them, not copied.
 struct SeriesRecord
 {
-    double xMin = 0.0;
+    double xMin = 0.0;   // milliseconds since the epoch
     double xMax = 0.0;
-    double yMin = 0.0;
+    double yMin = 0.0;   // active users
     double yMax = 0.0;
-    std::vector<double> xs;
-    std::vector<double> ys;
+    QVector<qint64> times;   // seconds since the epoch, ascending
+    QVector<double> values;  // active users at each time
     QtCharts::QLineSeries *series = nullptr;
 };

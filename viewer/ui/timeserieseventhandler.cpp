@@ -22,12 +22,15 @@ bool TimeSeriesEventHandler::eventFilter(QObject *watched, QEvent *event)
         pressY = mouse->pos().y();
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->pos().x() == pressX && mouse->pos().y() == pressY) {
-            TimeSeriesPlot *plot = dashboard->plot();
-            // Mouse events arrive in the coordinates of the plot's viewport,
-            // the same ones the view maps to its scene.
-            const QPointF scenePos = plot->mapToScene(mouse->pos());
-            const QPointF value = plot->chart()->mapToValue(plot->chart()->mapFromScene(scenePos));
+        TimeSeriesPlot *plot = dashboard->plot();
+        // Mouse events arrive in the coordinates of the plot's viewport,
+        // the same ones the view maps to its scene.
+        const QPointF chartPos = plot->chart()->mapFromScene(plot->mapToScene(mouse->pos()));
+        // A click on the legend (which hides or shows a line) or on an axis
+        // is not a click on an instant of the plot.
+        if (mouse->pos().x() == pressX && mouse->pos().y() == pressY
+            && plot->chart()->plotArea().contains(chartPos)) {
+            const QPointF value = plot->chart()->mapToValue(chartPos);
             const PlotPoint p = plot->nearestPoint(value.x(), value.y());
             const time_t t = static_cast<time_t>(p.x / 1000.0);
             dashboard->showActiveUsers(t);

@@ -1,26 +1,44 @@
 #include "timeseriesplot.h"
 
+#include "displaytext.h"
 #include "tooltip.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QScreen>
 #include <QValueAxis>
 #include <QXYLegendMarker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace QtCharts;
 
 namespace {
 
 const char *const kDayFormat = "yyyy-M-d";
-const char *const kHourFormat = "MMMM d, H:m";
+const char *const kHourFormat = "MMMM d, H:mm";
+const char *const kKeyProperty = "plotKey";
+
+// Up to this many lines the legend is kept in key order.
+const std::size_t kLegendOrderLines = 100;
+
+// At most this many steps between y axis labels.
+const int kMaxYIntervals = 8;
 
 QDateTime fromMs(double ms)
 {
@@ -31,6 +49,116 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
+}
+
+QPen keyPen(const QColor &colour, int cycle, bool total)
+{
+    QPen pen(colour);
+    pen.setWidthF(total ? 3.0 : 2.0);
+    // Past the palette's length the colours repeat with another dash pattern.
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
+    pen.setStyle(styles[cycle % 5]);
+    return pen;
+}
+
+// Tick spacings of the time axis: below a day in seconds of the local day,
+// from a day on in whole days, weeks (from Monday), months and years.
+enum class TickUnit { Second, Day, Week, Month, Year };
+
+struct TickStep
+{
+    TickUnit unit;
+    int count;
+    double seconds;   // typical length, to estimate how many ticks a span gets
+};
+
+const TickStep kTickSteps[] = {
+    {TickUnit::Second, 60, 60},       {TickUnit::Second, 120, 120},      {TickUnit::Second, 300, 300},
+    {TickUnit::Second, 600, 600},     {TickUnit::Second, 900, 900},      {TickUnit::Second, 1800, 1800},
+    {TickUnit::Second, 3600, 3600},   {TickUnit::Second, 7200, 7200},    {TickUnit::Second, 10800, 10800},
+    {TickUnit::Second, 21600, 21600}, {TickUnit::Second, 43200, 43200},  {TickUnit::Day, 1, 86400},
+    {TickUnit::Day, 2, 2 * 86400},    {TickUnit::Week, 1, 7 * 86400},    {TickUnit::Week, 2, 14 * 86400},
+    {TickUnit::Month, 1, 30.4 * 86400}, {TickUnit::Month, 2, 60.9 * 86400}, {TickUnit::Month, 3, 91.3 * 86400},
+    {TickUnit::Month, 6, 182.6 * 86400}, {TickUnit::Year, 1, 365.25 * 86400}, {TickUnit::Year, 2, 730.5 * 86400},
+    {TickUnit::Year, 5, 1826.25 * 86400}, {TickUnit::Year, 10, 3652.5 * 86400},
+    {TickUnit::Year, 20, 7305 * 86400.0}, {TickUnit::Year, 50, 18262.5 * 86400},
+    {TickUnit::Year, 100, 36525 * 86400.0}, {TickUnit::Year, 1000, 365250 * 86400.0},
+};
+
+QDateTime midnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+// Tick times within [lo, hi] for one spacing, at local clock times: whole
+// minutes or hours of each day, or midnights.
+QVector<QDateTime> tickTimes(const QDateTime &lo, const QDateTime &hi, const TickStep &step)
+{
+    QVector<QDateTime> ticks;
+    const auto add = [&ticks](const QDateTime &t) {
+        if (t.isValid() && (ticks.isEmpty() || t > ticks.last()))
+            ticks.append(t);
+    };
+    if (step.unit == TickUnit::Second) {
+        for (QDate day = lo.date(); day.isValid() && midnight(day) <= hi; day = day.addDays(1)) {
+            for (int s = 0; s < 86400; s += step.count) {
+                const QDateTime t(day, QTime(0, 0).addSecs(s));
+                if (t > hi)
+                    break;
+                if (t >= lo)
+                    add(t);
+            }
+        }
+        return ticks;
+    }
+
+    QDate first = lo.date();
+    if (midnight(first) < lo)
+        first = first.addDays(1);
+    QDate day = first;
+    switch (step.unit) {
+    case TickUnit::Day:
+        break;
+    case TickUnit::Week:
+        day = first.addDays((8 - first.dayOfWeek()) % 7);
+        if (step.count == 2 && day.weekNumber() % 2 != 0)
+            day = day.addDays(7);
+        break;
+    case TickUnit::Month:
+        day = QDate(first.year(), first.month(), 1);
+        if (day < first)
+            day = day.addMonths(1);
+        while ((day.month() - 1) % step.count != 0)
+            day = day.addMonths(1);
+        break;
+    case TickUnit::Year:
+    default:
+        day = QDate(first.year(), 1, 1);
+        if (day < first)
+            day = day.addYears(1);
+        while (day.year() % step.count != 0)
+            day = day.addYears(1);
+        break;
+    }
+    while (day.isValid() && midnight(day) <= hi) {
+        add(midnight(day));
+        switch (step.unit) {
+        case TickUnit::Day:
+            day = day.addDays(step.count);
+            break;
+        case TickUnit::Week:
+            day = day.addDays(7 * step.count);
+            break;
+        case TickUnit::Month:
+            day = day.addMonths(step.count);
+            break;
+        default:
+            day = day.addYears(step.count);
+            break;
+        }
+    }
+    return ticks;
 }
 
 } // namespace
@@ -55,30 +183,295 @@ TimeSeriesPlot::TimeSeriesPlot(QWidget *parent)
     // events carry.
     band = new QRubberBand(QRubberBand::Rectangle, viewport());
 
-    axisX = new QDateTimeAxis();
-    axisX->setFormat(kDayFormat);
-    plotChart->addAxis(axisX, Qt::AlignBottom);
-    axisY = new QValueAxis();
-    plotChart->addAxis(axisY, Qt::AlignLeft);
+    ensureAxes();
     bounds = Bounds();
+
+    legendList = new QListWidget(this);
+    legendList->setObjectName(QStringLiteral("keyList"));
+    legendList->setUniformItemSizes(true);
+    legendList->setFrameShape(QFrame::NoFrame);
+    legendList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendList->hide();
+    connect(legendList, &QListWidget::itemChanged, this, &TimeSeriesPlot::keyListItemChanged);
+
+    connect(plotChart, &QChart::plotAreaChanged, this, [this] {
+        updateTicks();
+        placeTooltip();
+    });
 }
 
 TimeSeriesPlot::~TimeSeriesPlot()
 {
-    // Series of records that never got points were not handed to the chart.
-    for (auto &entry : seriesRecords) {
-        if (entry.second.series && !plotChart->series().contains(entry.second.series))
-            delete entry.second.series;
+    // Lines on the chart go with it; the others are ours.
+    for (QLineSeries *line : qAsConst(lines)) {
+        if (std::find(shown.begin(), shown.end(), line) == shown.end())
+            delete line;
     }
+}
+
+const QVector<QColor> &TimeSeriesPlot::keyPalette()
+{
+    // Twelve colours taken from two palettes made for colour-blind readers
+    // (Okabe and Ito's, and Paul Tol's), picked so that every pair stays
+    // apart in normal vision and in simulated deuteranopia, protanopia and
+    // tritanopia (CIELAB distance of 10 or more), each at least 2.2:1 in
+    // contrast against the white background. Common cases come first.
+    static const QVector<QColor> palette = {
+        QColor(0xD5, 0x5E, 0x00),   // vermillion
+        QColor(0x00, 0x77, 0xBB),   // blue
+        QColor(0x11, 0x77, 0x33),   // green
+        QColor(0xE6, 0x9F, 0x00),   // orange
+        QColor(0x33, 0xBB, 0xEE),   // cyan
+        QColor(0x88, 0x22, 0x55),   // wine
+        QColor(0x99, 0x99, 0x33),   // olive
+        QColor(0xCC, 0x79, 0xA7),   // reddish purple
+        QColor(0x33, 0x22, 0x88),   // indigo
+        QColor(0xCC, 0x66, 0x77),   // rose
+        QColor(0xAA, 0x33, 0x77),   // magenta
+        QColor(0xAA, 0x44, 0x99),   // purple
+    };
+    return palette;
+}
+
+QColor TimeSeriesPlot::totalColour()
+{
+    return QColor(0x30, 0x30, 0x30);
+}
+
+namespace {
+
+// Appends the corner points of samples [from, n) to `points`. `previous` is
+// the value drawn last (that of sample from - 1 when from > 0) and is
+// updated. When reducing, `from` is the first sample of a pixel column of
+// `width` ms from `rangeStart`. The result is where what is drawn for good
+// ends: the first sample of the last column, whose points change as samples
+// join it (without reducing, n), with the number of points and the value
+// drawn last before it.
+struct Cut
+{
+    int sample = 0;
+    int points = 0;
+    double previous = 0.0;
+};
+
+Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, double rangeStart, double width,
+                QVector<QPointF> &points, double &previous)
+{
+    const auto ms = [t](int i) { return static_cast<double>(t[i]) * 1000.0; };
+    const auto add = [&](int i) {
+        if (i > 0 || !points.isEmpty()) {
+            // An unchanged value needs no corner: the line runs on.
+            if (y[i] == previous)
+                return;
+            points.append(QPointF(ms(i), previous));
+        }
+        points.append(QPointF(ms(i), y[i]));
+        previous = y[i];
+    };
+    if (!reduce) {
+        for (int i = from; i < n; ++i)
+            add(i);
+        return {n, points.size(), previous};
+    }
+    Cut cut{from, points.size(), previous};
+    int i = from;
+    while (i < n) {
+        // The column of sample i ends at `edge` (ms); whole seconds before
+        // it are those below `edgeSeconds`.
+        const double edge = rangeStart + (std::floor((ms(i) - rangeStart) / width) + 1.0) * width;
+        const qint64 edgeSeconds = static_cast<qint64>(std::ceil(edge / 1000.0));
+        int lo = i;
+        int hi = i;
+        int j = i + 1;
+        for (; j < n && t[j] < edgeSeconds; ++j) {
+            if (y[j] < y[lo])
+                lo = j;
+            if (y[j] > y[hi])
+                hi = j;
+        }
+        cut = {i, points.size(), previous};
+        // First, lowest, highest and last, in time order.
+        std::array<int, 4> picked = {i, lo, hi, j - 1};
+        std::sort(picked.begin(), picked.end());
+        for (std::size_t k = 0; k < picked.size(); ++k)
+            if (k == 0 || picked[k] != picked[k - 1])
+                add(picked[k]);
+        i = j;
+    }
+    return cut;
+}
+
+void appendHold(QVector<QPointF> &points, double lastX, double holdUntil, double previous)
+{
+    if (holdUntil > lastX)
+        points.append(QPointF(holdUntil, previous));
+    else if (points.last().x() < lastX)
+        points.append(QPointF(lastX, previous));
+}
+
+bool reduces(int n, int columns, double span)
+{
+    return columns > 0 && span > 0.0 && n > 4 * columns;
+}
+
+// Pixel columns for reducing: whole seconds, a power of two of them, at most
+// span / columns wide, counted from the epoch. The grid stays put while the
+// range end moves on, so a refresh keeps what it drew before.
+double columnWidth(double span, int columns)
+{
+    double width = 1000.0;
+    while (columns > 0 && width * 2.0 <= span / columns)
+        width *= 2.0;
+    return width;
+}
+
+} // namespace
+
+QVector<QPointF> TimeSeriesPlot::stepPoints(const QVector<qint64> &times, const QVector<double> &values,
+                                            double holdUntil, double rangeStart, double rangeEnd, int columns)
+{
+    const int n = std::min(times.size(), values.size());
+    QVector<QPointF> points;
+    if (n == 0)
+        return points;
+    const double span = rangeEnd - rangeStart;
+    const bool reduce = reduces(n, columns, span);
+    points.reserve(reduce ? 16 * columns + 2 : 2 * n + 1);
+    double previous = 0.0;
+    appendSteps(times.constData(), values.constData(), 0, n, reduce, 0.0, columnWidth(span, columns), points,
+                previous);
+    appendHold(points, times[n - 1] * 1000.0, holdUntil, previous);
+    return points;
+}
+
+QVector<QPointF> TimeSeriesPlot::cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
+                                                  const QVector<double> &values, double holdUntil,
+                                                  double rangeStart, double rangeEnd, int columns,
+                                                  double *yMin, double *yMax)
+{
+    const int n = std::min(times.size(), values.size());
+    if (n == 0) {
+        stepCache.remove(key);
+        return {};
+    }
+    const double span = rangeEnd - rangeStart;
+    const bool reduce = reduces(n, columns, span);
+    const double width = reduce ? columnWidth(span, columns) : 0.0;
+
+    // While following a log, a key's samples only grow at the end: what
+    // was drawn for the samples before the last pixel column stays.
+    StepCache &cache = stepCache[key];
+    const int old = cache.times.size();
+    bool extends = cache.width == width && cache.reduce == reduce && old > 0 && old <= n;
+    // Shared data is the same data; else compare what was drawn.
+    if (extends && cache.times.constData() != times.constData())
+        extends = std::memcmp(cache.times.constData(), times.constData(), sizeof(qint64) * old) == 0;
+    if (extends && cache.values.constData() != values.constData())
+        extends = std::memcmp(cache.values.constData(), values.constData(), sizeof(double) * old) == 0;
+    if (!extends) {
+        cache = StepCache();
+        cache.width = width;
+        cache.reduce = reduce;
+    }
+
+    QVector<QPointF> points = cache.head;
+    double previous = cache.previous;
+    const int from = cache.cut;
+    points.reserve(points.size() + 2 * (n - from) + 1);
+    const Cut cut = appendSteps(times.constData(), values.constData(), from, n, reduce, 0.0, width, points,
+                                previous);
+    double lo = cache.yMin;
+    double hi = cache.yMax;
+    for (int i = from; i < cut.sample; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    // Keep what is final: the points of the samples before the cut.
+    cache.head = points.mid(0, cut.points);
+    cache.previous = cut.previous;
+    cache.cut = cut.sample;
+    cache.yMin = lo;
+    cache.yMax = hi;
+    for (int i = cut.sample; i < n; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    *yMin = lo;
+    *yMax = hi;
+    cache.times = times;
+    cache.values = values;
+    appendHold(points, times[n - 1] * 1000.0, holdUntil, previous);
+    return points;
+}
+
+void TimeSeriesPlot::niceUserScale(double maximum, double *top, int *tickCount)
+{
+    const double m = std::max(0.0, maximum);
+    static const double multipliers[] = {1.0, 2.0, 5.0};
+    for (double decade = 1.0;; decade *= 10.0) {
+        for (double multiplier : multipliers) {
+            const double step = decade * multiplier;
+            // Strictly above the maximum, so the highest line never runs
+            // along the top of the frame.
+            const double intervals = std::floor(m / step) + 1.0;
+            if (intervals <= kMaxYIntervals || !std::isfinite(intervals)) {
+                *top = intervals * step;
+                *tickCount = static_cast<int>(intervals) + 1;
+                return;
+            }
+        }
+    }
+}
+
+int TimeSeriesPlot::pixelColumns() const
+{
+    // Columns of the widest the plot can become, so that a larger window
+    // loses nothing until the next refresh.
+    int columns = 1024;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        columns = std::max(columns, static_cast<int>(screen->size().width() * screen->devicePixelRatio()));
+    return columns;
+}
+
+QLineSeries *TimeSeriesPlot::lineFor(const QByteArray &key, const QColor &colour, int cycle)
+{
+    QLineSeries *line = lines.value(key);
+    if (!line) {
+        line = new QLineSeries();
+        line->setProperty(kKeyProperty, key);
+        lines.insert(key, line);
+    }
+    const QPen pen = keyPen(colour, cycle, key == "total");
+    if (line->pen() != pen)
+        line->setPen(pen);
+    return line;
+}
+
+void TimeSeriesPlot::styleMarkers()
+{
+    // Markers are made anew when lines come onto the chart: fade those of
+    // hidden lines again.
+    for (QLineSeries *line : shown)
+        if (!line->isVisible())
+            setLineVisible(line, false);
 }
 
 void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QString> &labels,
                                 qint64 start, qint64 end)
 {
-    clearSeries();
+    // Keys in sorted order: a key's colour is its position; "total" last.
+    QVector<QByteArray> keys;
+    keys.reserve(series.size());
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        if (it.key() != "total")
+            keys.append(it.key());
+    std::sort(keys.begin(), keys.end());
+    if (series.contains("total"))
+        keys.append(QByteArrayLiteral("total"));
 
     const auto displayName = [&labels](const QString &key) {
-        return labels.contains(key) ? labels.value(key) : key;
+        const auto found = labels.constFind(key);
+        return found != labels.constEnd() ? found.value() : key;
     };
 
     int withSamples = 0;
@@ -93,33 +486,203 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     for (auto it = series.constBegin(); it != series.constEnd(); ++it)
         ++nameUse[displayName(QString::fromUtf8(it.key()))];
 
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
+    const double lo = std::min(start, end) * 1000.0;
+    const double hi = std::max(start, end) * 1000.0;
+    // A pixel's worth of time: changes smaller than that are not redrawn.
+    const double pixelMs = (hi - lo) / std::max(100.0, plotChart->plotArea().width());
+    // The last value holds up to the end of the range, but not into the
+    // future; "now" is taken to the next whole pixel, so that a refresh
+    // while following does not move every line's end by a fraction of one.
+    double holdUntil = hi;
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    if (now < hi) {
+        // Whole seconds, a power of two of them, at most a pixel: a grid
+        // that stays put while the range end moves on.
+        double grid = 1000.0;
+        while (grid * 2.0 <= pixelMs)
+            grid *= 2.0;
+        holdUntil = std::min(hi, std::ceil(now / grid) * grid);
+    }
+    const int columns = pixelColumns();
+
+    // Every key's record and drawn points first.
+    struct Pending
+    {
+        QByteArray key;
+        QString name;
+        QColor colour;
+        int cycle = 0;
+        QVector<QPointF> points;
+        SeriesRecord *record = nullptr;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(static_cast<std::size_t>(keys.size()));
+    std::map<QString, SeriesRecord> records;
+    Bounds plotted;
+    bool anyPoints = false;
+    int position = 0;
+    const int paletteSize = keyPalette().size();
+    for (const QByteArray &key : qAsConst(keys)) {
+        const bool total = key == "total";
+        const int index = total ? 0 : position++;
         // With a single key in range the total would only repeat its line.
-        if (withSamples == 2 && it.key() == "total")
+        if (withSamples == 2 && total)
             continue;
-        const QString key = QString::fromUtf8(it.key());
-        QString name = displayName(key);
+        const PlotSeries &samples = *series.constFind(key);
+        const QString keyText = QString::fromUtf8(key);
+        QString name = displayName(keyText);
         if (nameUse.value(name) > 1)
-            name += QStringLiteral(" (%1)").arg(key);
-        QVector<double> xs;
-        xs.reserve(it.value().times.size());
-        for (qint64 t : it.value().times)
-            xs.append(static_cast<double>(t));
-        addSeries(name, xs, it.value().values);
+            name += QStringLiteral(" (%1)").arg(keyText);
+
+        SeriesRecord record;
+        const int n = std::min(samples.times.size(), samples.values.size());
+        record.times = samples.times;
+        record.values = samples.values;
+        if (record.times.size() != n)
+            record.times.resize(n);
+        if (record.values.size() != n)
+            record.values.resize(n);
+        Pending entry;
+        entry.points = cachedStepPoints(key, record.times, record.values, holdUntil, lo, hi, columns,
+                                        &record.yMin, &record.yMax);
+        if (n > 0) {
+            record.xMin = record.times.front() * 1000.0;
+            record.xMax = record.times.back() * 1000.0;
+            if (!anyPoints) {
+                plotted = {record.xMin, record.xMax, record.yMin, record.yMax};
+                anyPoints = true;
+            } else {
+                plotted.xMin = std::min(plotted.xMin, record.xMin);
+                plotted.xMax = std::max(plotted.xMax, record.xMax);
+                plotted.yMin = std::min(plotted.yMin, record.yMin);
+                plotted.yMax = std::max(plotted.yMax, record.yMax);
+            }
+        }
+        entry.key = key;
+        entry.name = displayText(name);
+        entry.colour = total ? totalColour() : keyPalette().at(index % paletteSize);
+        entry.cycle = total ? 0 : index / paletteSize;
+        const auto inserted = records.emplace(name, std::move(record));
+        if (inserted.second)
+            entry.record = &inserted.first->second;
+        pending.push_back(std::move(entry));
     }
 
-    setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
+    // Axes next: a line's shape is worked out whenever its points or the
+    // axes change, and that is the cost of a refresh with many keys.
+    // An empty range still shows that range, from 0 users up.
+    bounds = anyPoints ? plotted : Bounds{lo, hi, 0.0, 0.0};
+    const double shownLo = static_cast<double>(axisX->min().toMSecsSinceEpoch());
+    const double shownHi = static_cast<double>(axisX->max().toMSecsSinceEpoch());
+    // Following the present moves the range end by seconds: not redrawn
+    // until that makes half a pixel.
+    const bool newX = std::abs(shownLo - lo) >= pixelMs / 2.0 || std::abs(shownHi - hi) >= pixelMs / 2.0;
+    double top = 1.0;
+    int ticks = 2;
+    niceUserScale(bounds.yMax, &top, &ticks);
+    const bool newY = axisY->min() != std::min(0.0, bounds.yMin) || axisY->max() != top;
+    // The legend's place decides the plot's size: settle it before drawing.
+    QStringList names;
+    for (const Pending &entry : pending)
+        if (!entry.points.isEmpty())
+            names.append(entry.name);
+    placeLegend(names);
+    // New axes reshape every line: empty ones cost nothing, and all get
+    // their new points just after.
+    if (newX || newY)
+        for (QLineSeries *line : shown)
+            line->clear();
+    if (newX)
+        setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
     resetAxes(false, true);
+
+    // Lines that leave the chart are deleted (a key without samples gets a
+    // fresh line when it has some again): a series taken off a chart must
+    // not be changed before the chart has let go of it. With few lines all
+    // come anew, so the legend lists them in key order; with many only
+    // those that change, as each removal costs more the more lines there are.
+    QSet<QByteArray> wantedKeys;
+    for (const Pending &entry : pending)
+        if (!entry.points.isEmpty())
+            wantedKeys.insert(entry.key);
+    QSet<QByteArray> shownKeys;
+    for (QLineSeries *line : shown)
+        shownKeys.insert(line->property(kKeyProperty).toByteArray());
+    if (wantedKeys != shownKeys) {
+        const bool reorder = static_cast<std::size_t>(wantedKeys.size()) <= kLegendOrderLines;
+        std::vector<QLineSeries *> kept;
+        for (QLineSeries *line : shown) {
+            const QByteArray key = line->property(kKeyProperty).toByteArray();
+            if (reorder || !wantedKeys.contains(key)) {
+                lines.remove(key);
+                delete line;
+            } else {
+                kept.push_back(line);
+            }
+        }
+        shown.swap(kept);
+        listed.clear();
+    }
+    // Lines of keys that are no longer in the log.
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (series.contains(it.key())) {
+            ++it;
+        } else {
+            delete it.value();
+            it = lines.erase(it);
+            listed.clear();
+        }
+    }
+    for (auto it = stepCache.begin(); it != stepCache.end();)
+        it = series.contains(it.key()) ? std::next(it) : stepCache.erase(it);
+
+    std::vector<QLineSeries *> inOrder;
+    for (Pending &entry : pending) {
+        QLineSeries *line = lineFor(entry.key, entry.colour, entry.cycle);
+        if (line->name() != entry.name)
+            line->setName(entry.name);
+        const bool visible = !hiddenKeys.contains(entry.key);
+        if (line->isVisible() != visible)
+            line->setVisible(visible);
+        if (entry.record)
+            entry.record->series = line;
+        if (entry.points.isEmpty())
+            continue;
+        inOrder.push_back(line);
+        if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
+            // On the chart while still empty, then its points.
+            plotChart->addSeries(line);
+            line->attachAxis(axisX);
+            line->attachAxis(axisY);
+            shown.push_back(line);
+        }
+        if (line->count() != entry.points.size() || line->pointsVector() != entry.points)
+            line->replace(entry.points);
+        // A lone point draws no line: mark it.
+        const bool lone = entry.points.size() == 1;
+        if (line->pointsVisible() != lone)
+            line->setPointsVisible(lone);
+    }
+    // The key list follows key order.
+    shown.swap(inOrder);
+    seriesRecords.swap(records);
+
+    connectLegendMarkers();
+    if (legendList->isVisibleTo(this))
+        fillKeyList();
+    styleMarkers();
+    placeTooltip();
 }
 
 void TimeSeriesPlot::clearSeries()
 {
-    for (auto &entry : seriesRecords) {
-        if (entry.second.series && !plotChart->series().contains(entry.second.series))
-            delete entry.second.series;
-    }
-    plotChart->removeAllSeries();
+    qDeleteAll(lines);
+    shown.clear();
+    stepCache.clear();
+    lines.clear();
+    listed.clear();
     seriesRecords.clear();
+    tip->hide();
 }
 
 void TimeSeriesPlot::ensureAxes()
@@ -128,23 +691,211 @@ void TimeSeriesPlot::ensureAxes()
         axisX = new QDateTimeAxis();
         axisX->setFormat(kDayFormat);
         plotChart->addAxis(axisX, Qt::AlignBottom);
+        // The date-time axis maps the lines; the category axis over the same
+        // range draws the labels and grid where they can be read: at whole
+        // minutes and hours or at midnights.
+        axisX->setVisible(false);
+        axisTicks = new QCategoryAxis();
+        axisTicks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        plotChart->addAxis(axisTicks, Qt::AlignBottom);
+        connect(axisX, &QDateTimeAxis::rangeChanged, this, [this] {
+            updateTicks();
+            placeTooltip();
+        });
+        updateTicks();
     }
     if (!axisY) {
         axisY = new QValueAxis();
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
         plotChart->addAxis(axisY, Qt::AlignLeft);
+        connect(axisY, &QValueAxis::rangeChanged, this, &TimeSeriesPlot::placeTooltip);
     }
+}
+
+void TimeSeriesPlot::updateTicks()
+{
+    if (!axisX || !axisTicks)
+        return;
+    const QDateTime lo = axisX->min();
+    const QDateTime hi = axisX->max();
+
+    const QStringList old = axisTicks->categoriesLabels();
+    for (const QString &label : old)
+        axisTicks->remove(label);
+    axisTicks->setRange(static_cast<qreal>(lo.toMSecsSinceEpoch()), static_cast<qreal>(hi.toMSecsSinceEpoch()));
+    axisTicks->setStartValue(static_cast<qreal>(lo.toMSecsSinceEpoch()));
+    const double spanSeconds = lo.msecsTo(hi) / 1000.0;
+    if (spanSeconds <= 0.0)
+        return;
+
+    // The finest spacing whose labels fit side by side with room between.
+    double width = plotChart->plotArea().width();
+    if (width < 100.0)
+        width = std::max(300, this->width() - 100);
+    const QFontMetrics metrics(axisTicks->labelsFont());
+    const double gap = 16.0;
+    // Labels are centred on their tick: none may stick out past the chart.
+    const QRectF area = plotChart->plotArea().width() >= 100.0 ? plotChart->plotArea()
+                                                                : QRectF(50.0, 0.0, width, 1.0);
+    const double leftRoom = area.left() / 2.0;
+    const double rightRoom = std::max(0.0, plotChart->size().width() - area.right());
+    const double spanMs = lo.msecsTo(hi);
+    const double shortest = metrics.horizontalAdvance(QStringLiteral("2030-1-1")) + gap;
+
+    const TickStep *last = &kTickSteps[std::size(kTickSteps) - 1];
+    for (const TickStep &step : kTickSteps) {
+        const double stepPx = step.seconds * 1000.0 / spanMs * width;
+        if (stepPx < shortest && &step != last)
+            continue;
+        const bool hours = step.unit == TickUnit::Second;
+        const QString format = QLatin1String(hours ? kHourFormat : kDayFormat);
+        QVector<QDateTime> ticks = tickTimes(lo, hi, step);
+        QStringList texts;
+        QVector<double> xs;
+        QVector<qint64> values;
+        double widest = 0.0;
+        for (const QDateTime &t : qAsConst(ticks)) {
+            const QString text = t.toString(format);
+            const double half = metrics.horizontalAdvance(text) / 2.0;
+            const double px = lo.msecsTo(t) / spanMs * width;
+            if (px + leftRoom < half || width - px + rightRoom < half)
+                continue;
+            texts.append(text);
+            xs.append(px);
+            values.append(t.toMSecsSinceEpoch());
+            widest = std::max(widest, 2.0 * half);
+        }
+        bool fits = true;
+        for (int i = 1; i < xs.size() && fits; ++i)
+            fits = xs[i] - xs[i - 1] >= widest + gap;
+        if (!fits && &step != last)
+            continue;
+        axisX->setFormat(format);
+        for (int i = 0; i < texts.size(); ++i)
+            axisTicks->append(texts[i], static_cast<qreal>(values[i]));
+        return;
+    }
+}
+
+void TimeSeriesPlot::updateLegendPlacement()
+{
+    QStringList names;
+    for (QLineSeries *line : shown)
+        names.append(line->name());
+    placeLegend(names);
+    if (legendList->isVisibleTo(this))
+        fillKeyList();
+}
+
+void TimeSeriesPlot::placeLegend(const QStringList &names)
+{
+    // The chart's own legend below the plot while every label fits in one
+    // row (it would cut them all to "…" otherwise); else the key list.
+    const QFontMetrics metrics(plotChart->legend()->font());
+    double needed = 0.0;
+    const double available = std::max(200, width() - 40);
+    for (const QString &name : names) {
+        needed += metrics.horizontalAdvance(name) + 40.0;
+        if (needed > available)
+            break;
+    }
+    const bool useList = needed > available;
+    if (plotChart->legend()->isVisible() == useList)
+        plotChart->legend()->setVisible(!useList);
+    keyListWidth = 0;
+    if (useList) {
+        const QFontMetrics listMetrics(legendList->font());
+        int widest = 0;
+        for (const QString &name : names)
+            widest = std::max(widest, listMetrics.horizontalAdvance(name));
+        keyListWidth = std::min(widest + 60, width() / 3);
+    }
+    const bool wasPlacing = placingLegend;
+    placingLegend = true;
+    if (useList != legendList->isVisibleTo(this))
+        legendList->setVisible(useList);
+    layoutKeyList();
+    placingLegend = wasPlacing;
+}
+
+void TimeSeriesPlot::layoutKeyList()
+{
+    const int listWidth = legendList->isHidden() ? 0 : keyListWidth;
+    if (listWidth > 0)
+        legendList->setGeometry(width() - listWidth, 0, listWidth, height());
+    if (viewportMargins().right() != listWidth)
+        setViewportMargins(0, 0, listWidth, 0);
+    const QSizeF chartSize(width() - listWidth, height());
+    if (plotChart->size() != chartSize) {
+        plotChart->resize(chartSize);
+        setSceneRect(plotChart->geometry());
+    }
+}
+
+void TimeSeriesPlot::fillKeyList()
+{
+    QStringList names;
+    names.reserve(static_cast<int>(shown.size()));
+    for (QLineSeries *line : shown)
+        names.append(line->name());
+    const QSignalBlocker blocker(legendList);
+    if (shown != listed || names != listedNames) {
+        legendList->clear();
+        QHash<QRgb, QIcon> swatches;
+        for (QLineSeries *line : shown) {
+            const QColor colour = line->pen().color();
+            auto swatch = swatches.find(colour.rgba());
+            if (swatch == swatches.end()) {
+                QPixmap pixmap(12, 12);
+                pixmap.fill(colour);
+                swatch = swatches.insert(colour.rgba(), QIcon(pixmap));
+            }
+            auto *item = new QListWidgetItem(*swatch, line->name());
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setData(Qt::UserRole, line->property(kKeyProperty));
+            legendList->addItem(item);
+        }
+        listed = shown;
+        listedNames = names;
+    }
+    for (int i = 0; i < legendList->count(); ++i)
+        legendList->item(i)->setCheckState(listed[static_cast<std::size_t>(i)]->isVisible() ? Qt::Checked
+                                                                                           : Qt::Unchecked);
+}
+
+void TimeSeriesPlot::keyListItemChanged(QListWidgetItem *item)
+{
+    QLineSeries *line = lines.value(item->data(Qt::UserRole).toByteArray());
+    if (line)
+        setLineVisible(line, item->checkState() == Qt::Checked);
+}
+
+void TimeSeriesPlot::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    // Placing the key list resizes the viewport, which lands here too: the
+    // legend is decided by whoever placed it.
+    if (placingLegend)
+        layoutKeyList();
+    else
+        updateLegendPlacement();
 }
 
 void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, const QVector<double> &ys)
 {
+    const QByteArray key = name.toUtf8();
+    const bool isNew = !lines.contains(key);
+    const int index = lines.size() - (isNew ? 0 : 1);
+    const int paletteSize = keyPalette().size();
+    QLineSeries *line = key == "total" ? lineFor(key, totalColour(), 0)
+                                       : lineFor(key, keyPalette().at(index % paletteSize), index / paletteSize);
+    if (isNew)
+        line->setName(displayText(name));
     auto found = seriesRecords.find(name);
-    bool created = false;
     if (found == seriesRecords.end()) {
         SeriesRecord record;
-        record.series = new QLineSeries();
-        record.series->setName(name);
+        record.series = line;
         found = seriesRecords.emplace(name, std::move(record)).first;
-        created = true;
     }
     SeriesRecord &record = found->second;
 
@@ -154,36 +905,38 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
     }
 
     const int n = std::min(xs.size(), ys.size());
-    record.xs.clear();
-    record.ys.clear();
+    record.times.clear();
+    record.values.clear();
     for (int i = 0; i < n; ++i) {
-        const double x = xs[i] * 1000.0;
-        const double y = ys[i];
-        record.xs.push_back(x);
-        record.ys.push_back(y);
-        record.series->append(x, y);
+        record.times.append(static_cast<qint64>(std::floor(xs[i])));
+        record.values.append(ys[i]);
     }
     if (n > 0) {
-        record.xMin = *std::min_element(record.xs.begin(), record.xs.end());
-        record.xMax = *std::max_element(record.xs.begin(), record.xs.end());
-        record.yMin = *std::min_element(record.ys.begin(), record.ys.end());
-        record.yMax = *std::max_element(record.ys.begin(), record.ys.end());
+        record.xMin = *std::min_element(record.times.begin(), record.times.end()) * 1000.0;
+        record.xMax = *std::max_element(record.times.begin(), record.times.end()) * 1000.0;
+        record.yMin = *std::min_element(record.values.begin(), record.values.end());
+        record.yMax = *std::max_element(record.values.begin(), record.values.end());
     }
+    const QVector<QPointF> points =
+        stepPoints(record.times, record.values, record.xMax, record.xMin, record.xMax, pixelColumns());
+    line->replace(points);
+    line->setPointsVisible(points.size() == 1);
 
-    if (created || !plotChart->series().contains(record.series)) {
+    if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
         ensureAxes();
-        plotChart->addSeries(record.series);
-        record.series->attachAxis(axisX);
-        record.series->attachAxis(axisY);
+        plotChart->addSeries(line);
+        line->attachAxis(axisX);
+        line->attachAxis(axisY);
+        shown.push_back(line);
     }
 
     int withPoints = 0;
     for (const auto &entry : seriesRecords)
-        if (!entry.second.xs.empty())
+        if (!entry.second.times.isEmpty())
             ++withPoints;
-    if (withPoints == 1 && !record.xs.empty()) {
+    if (withPoints == 1 && !record.times.isEmpty()) {
         bounds = {record.xMin, record.xMax, record.yMin, record.yMax};
-    } else if (!record.xs.empty()) {
+    } else if (!record.times.isEmpty()) {
         bounds.xMin = std::min(bounds.xMin, record.xMin);
         bounds.xMax = std::max(bounds.xMax, record.xMax);
         bounds.yMin = std::min(bounds.yMin, record.yMin);
@@ -192,6 +945,7 @@ void TimeSeriesPlot::addSeries(const QString &name, const QVector<double> &xs, c
 
     fitXAxisToData();
     connectLegendMarkers();
+    updateLegendPlacement();
 }
 
 void TimeSeriesPlot::fitXAxisToData()
@@ -201,8 +955,7 @@ void TimeSeriesPlot::fitXAxisToData()
     const QDateTime lo = fromMs(bounds.xMin - margin);
     const QDateTime hi = fromMs(bounds.xMax + margin);
     axisX->setRange(lo, hi);
-    const double spanSeconds = lo.msecsTo(hi) / 1000.0;
-    axisX->setFormat(spanSeconds < 86400.0 ? kHourFormat : kDayFormat);
+    updateTicks();
 }
 
 void TimeSeriesPlot::setAxisRange(int axis, double a, double b)
@@ -230,15 +983,13 @@ void TimeSeriesPlot::resetAxes(bool x, bool y)
         axisX->setRange(fromMs(lo), fromMs(hi));
     }
     if (y) {
-        double lo = bounds.yMin;
-        double hi = bounds.yMax;
-        // Likewise a constant count (one sample in range, or a steady number
-        // of users) gets one user of room above and below, not below zero.
-        if (lo == hi) {
-            lo = lo >= 0.0 ? std::max(0.0, lo - 1.0) : lo - 1.0;
-            hi += 1.0;
-        }
-        axisY->setRange(lo, hi);
+        // Counts of users: from none up to a round number, in whole users.
+        double top = 1.0;
+        int ticks = 2;
+        niceUserScale(bounds.yMax, &top, &ticks);
+        const double bottom = std::min(0.0, bounds.yMin);
+        axisY->setRange(bottom, top);
+        axisY->setTickCount(bottom < 0.0 ? 2 : ticks);
     }
 }
 
@@ -256,24 +1007,39 @@ void TimeSeriesPlot::legendMarkerClicked()
     auto *marker = qobject_cast<QLegendMarker *>(sender());
     if (!marker || marker->type() != QLegendMarker::LegendMarkerTypeXY)
         return;
+    auto *line = qobject_cast<QLineSeries *>(marker->series());
+    if (line)
+        setLineVisible(line, !line->isVisible());
+}
 
-    QAbstractSeries *series = marker->series();
-    series->setVisible(!series->isVisible());
-    marker->setVisible(true);
+void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
+{
+    line->setVisible(visible);
+    const QByteArray key = line->property(kKeyProperty).toByteArray();
+    if (visible)
+        hiddenKeys.remove(key);
+    else
+        hiddenKeys.insert(key);
 
-    const qreal alpha = series->isVisible() ? 1.0 : 0.5;
+    // The marker stays, faded while its line is hidden.
+    const qreal alpha = visible ? 1.0 : 0.5;
+    for (QLegendMarker *marker : plotChart->legend()->markers(line)) {
+        marker->setVisible(true);
+        QBrush labelBrush = marker->labelBrush();
+        labelBrush.setColor(withAlpha(labelBrush.color(), alpha));
+        marker->setLabelBrush(labelBrush);
 
-    QBrush labelBrush = marker->labelBrush();
-    labelBrush.setColor(withAlpha(labelBrush.color(), alpha));
-    marker->setLabelBrush(labelBrush);
+        QBrush brush = marker->brush();
+        brush.setColor(withAlpha(brush.color(), alpha));
+        marker->setBrush(brush);
 
-    QBrush brush = marker->brush();
-    brush.setColor(withAlpha(brush.color(), alpha));
-    marker->setBrush(brush);
-
-    QPen pen = marker->pen();
-    pen.setColor(withAlpha(pen.color(), alpha));
-    marker->setPen(pen);
+        QPen pen = marker->pen();
+        pen.setColor(withAlpha(pen.color(), alpha));
+        marker->setPen(pen);
+    }
+    if (legendList->isVisibleTo(this))
+        fillKeyList();
+    placeTooltip();
 }
 
 PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
@@ -284,22 +1050,24 @@ PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
 
     for (const auto &entry : seriesRecords) {
         const SeriesRecord &record = entry.second;
-        if (record.xs.empty())
+        if (record.times.isEmpty() || (record.series && !record.series->isVisible()))
             continue;
-        const auto it = std::lower_bound(record.xs.begin(), record.xs.end(), x);
-        std::size_t index;
-        if (it == record.xs.end()) {
-            index = record.xs.size() - 1;
-        } else if (it == record.xs.begin()) {
+        const auto begin = record.times.constBegin();
+        const auto end = record.times.constEnd();
+        const auto it = std::lower_bound(begin, end, x, [](qint64 t, double value) { return t * 1000.0 < value; });
+        int index;
+        if (it == end) {
+            index = record.times.size() - 1;
+        } else if (it == begin) {
             index = 0;
         } else {
-            index = static_cast<std::size_t>(it - record.xs.begin());
+            index = static_cast<int>(it - begin);
             // On equal distance the later point wins.
-            if (x - record.xs[index - 1] < record.xs[index] - x)
+            if (x - record.times[index - 1] * 1000.0 < record.times[index] * 1000.0 - x)
                 index -= 1;
         }
-        const double px = record.xs[index];
-        const double py = record.ys[index];
+        const double px = record.times[index] * 1000.0;
+        const double py = record.values[index];
         const double distance = std::sqrt((py - y) * (py - y) + (px - x) * (px - x));
         if (!found || distance < best) {
             found = true;
@@ -307,11 +1075,32 @@ PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
             result.x = px;
             result.y = py;
             result.text = fromMs(px).toString(QStringLiteral("yyyy-M-d H:mm:ss"))
-                + QLatin1Char('\n') + entry.first + QStringLiteral(": ")
+                + QLatin1Char('\n') + displayText(entry.first) + QStringLiteral(": ")
                 + QString::number(py, 'g', 6);
+            result.name = entry.first;
         }
     }
     return result;
+}
+
+void TimeSeriesPlot::placeTooltip()
+{
+    if (!tip || !tip->isVisible())
+        return;
+    // The callout follows its sample when the axes change, and goes when
+    // the sample is out of sight or its line hidden.
+    const auto found = seriesRecords.find(tipName);
+    const QPointF anchor = tip->anchor();
+    const bool inSight = found != seriesRecords.end() && found->second.series
+        && found->second.series->isVisible()
+        && std::find(shown.begin(), shown.end(), found->second.series) != shown.end()
+        && anchor.x() >= axisX->min().toMSecsSinceEpoch() && anchor.x() <= axisX->max().toMSecsSinceEpoch()
+        && anchor.y() >= axisY->min() && anchor.y() <= axisY->max();
+    if (!inSight) {
+        tip->hide();
+        return;
+    }
+    tip->updateGeometry();
 }
 
 QPointF TimeSeriesPlot::toChartValue(const QPointF &viewPos) const
@@ -322,7 +1111,10 @@ QPointF TimeSeriesPlot::toChartValue(const QPointF &viewPos) const
 
 void TimeSeriesPlot::mousePressEvent(QMouseEvent *event)
 {
-    dragging = true;
+    // Only a press in the plot area starts a rubber band: one on the legend
+    // or an axis must not zoom.
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(event->pos()));
+    dragging = plotChart->plotArea().contains(chartPos);
     pressX = event->pos().x();
     QChartView::mousePressEvent(event);
 }
@@ -332,6 +1124,7 @@ void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
     const QPointF value = toChartValue(event->pos());
     const PlotPoint p = nearestPoint(value.x(), value.y());
     if (!p.text.isEmpty()) {
+        tipName = p.name;
         tip->setText(p.text);
         tip->setAnchor(QPointF(p.x, p.y));
         tip->setZValue(11.0);
@@ -354,14 +1147,17 @@ void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
 
 void TimeSeriesPlot::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool wasDragging = dragging;
     dragging = false;
     band->hide();
     currentX = event->pos().x();
-    const double lo = std::min(pressX, currentX);
-    const double hi = std::max(pressX, currentX);
-    const QDateTime t0 = fromMs(toChartValue(QPointF(lo, 0)).x());
-    const QDateTime t1 = fromMs(toChartValue(QPointF(hi, 0)).x());
-    emit rangeRequested(t0, t1);
+    if (wasDragging) {
+        const double lo = std::min(pressX, currentX);
+        const double hi = std::max(pressX, currentX);
+        const QDateTime t0 = fromMs(toChartValue(QPointF(lo, 0)).x());
+        const QDateTime t1 = fromMs(toChartValue(QPointF(hi, 0)).x());
+        emit rangeRequested(t0, t1);
+    }
     QChartView::mouseReleaseEvent(event);
     event->ignore();
 }

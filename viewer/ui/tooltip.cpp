@@ -5,7 +5,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 using namespace QtCharts;
+
+namespace {
+
+// Gap between the point and the bubble.
+const qreal kGap = 10.0;
+
+} // namespace
 
 Tooltip::Tooltip(QChart *chart)
     : QGraphicsItem(chart)
@@ -18,7 +27,7 @@ void Tooltip::setText(const QString &text)
     m_text = text;
     QFontMetrics metrics(m_font);
     m_textRect = metrics.boundingRect(QRect(0, 0, 150, 150), Qt::AlignLeft, m_text);
-    m_textRect.translate(5.0, 50.0);
+    m_textRect.moveTopLeft(QPointF(5.0, 5.0));
     prepareGeometryChange();
     m_rect = m_textRect.adjusted(-5.0, -5.0, 5.0, 5.0);
 }
@@ -31,17 +40,31 @@ void Tooltip::setAnchor(QPointF point)
 void Tooltip::updateGeometry()
 {
     prepareGeometryChange();
-    setPos(m_chart->mapToPosition(m_anchor) + QPointF(10.0, -50.0));
+    const QPointF anchor = m_chart->mapToPosition(m_anchor);
+    const QRectF area = m_chart->plotArea();
+    const qreal w = m_rect.width();
+    const qreal h = m_rect.height();
+
+    qreal x = anchor.x() + kGap;
+    if (x + w > area.right())
+        x = anchor.x() - kGap - w;
+    qreal y = anchor.y() - kGap - h;
+    if (y < area.top())
+        y = anchor.y() + kGap;
+    // A plot smaller than the bubble: keep at least its top left corner in.
+    x = std::max(area.left(), std::min(x, area.right() - w));
+    y = std::max(area.top(), std::min(y, area.bottom() - h));
+    setPos(QPointF(x, y) - m_rect.topLeft());
 }
 
 QRectF Tooltip::boundingRect() const
 {
     const QPointF anchor = mapFromParent(m_chart->mapToPosition(m_anchor));
     QRectF rect;
-    rect.setLeft(qMin(m_rect.left(), anchor.x()));
-    rect.setRight(qMax(m_rect.right(), anchor.x()));
-    rect.setTop(qMin(m_rect.top(), anchor.y()));
-    rect.setBottom(qMax(m_rect.bottom(), anchor.y()));
+    rect.setLeft(qMin(m_rect.left(), anchor.x() - 3.0));
+    rect.setRight(qMax(m_rect.right(), anchor.x() + 3.0));
+    rect.setTop(qMin(m_rect.top(), anchor.y() - 3.0));
+    rect.setBottom(qMax(m_rect.bottom(), anchor.y() + 3.0));
     return rect;
 }
 
@@ -51,9 +74,8 @@ void Tooltip::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     path.addRoundedRect(m_rect, 5.0, 5.0, Qt::AbsoluteSize);
 
     const QPointF anchor = mapFromParent(m_chart->mapToPosition(m_anchor));
-    path.moveTo(anchor);
     if (m_showDot)
-        path.arcTo(QRectF(QRect(int(anchor.x()) - 2, int(anchor.y()) - 2, 4, 4)), 0.0, 360.0);
+        path.addEllipse(QRectF(QRect(int(anchor.x()) - 2, int(anchor.y()) - 2, 4, 4)));
 
     painter->setBrush(QColor(255, 255, 255, 255));
     painter->drawPath(path);

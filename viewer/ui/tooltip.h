@@ -10,7 +10,9 @@ namespace QtCharts {
 class QChart;
 }
 
-// Callout bubble on a chart pointing at one data point (anchor in chart values).
+// Callout bubble on a chart pointing at one data point (anchor in chart
+// values). It sits beside the point, inside the plot area: right of and
+// above the point, flipped to the left or below near an edge.
 class Tooltip : public QGraphicsItem
 {
 public:
@@ -22,6 +24,8 @@ public:
 
     QString text() const { return m_text; }
     QPointF anchor() const { return m_anchor; }
+    // The bubble in chart coordinates.
+    QRectF bubble() const { return m_rect.translated(pos()); }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

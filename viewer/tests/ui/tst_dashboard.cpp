@@ -186,8 +186,9 @@ void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
     QCOMPARE(d.plot()->records().count("222"), std::size_t(1));   // listed, without points
     QCOMPARE(d.plot()->xAxis()->min(), now.addDays(-1));
     QCOMPARE(d.plot()->xAxis()->max(), now);
-    QCOMPARE(d.plot()->yAxis()->min(), 1.0);
-    QCOMPARE(d.plot()->yAxis()->max(), 2.0);
+    // Whole users from none to a round number above the peak of 2.
+    QCOMPARE(d.plot()->yAxis()->min(), 0.0);
+    QCOMPARE(d.plot()->yAxis()->max(), 3.0);
 
     // Key-less sessions only: a single "total" series is drawn.
     d.setLogFile(writeLog(line(early, "Client logon", "10.0.0.7", "")));
@@ -222,7 +223,7 @@ void TestDashboard::labelsReplaceKeyNames()
     d.setKeyLabels({{"111", "222"}});
     QCOMPARE(plottedNames(d), QStringList({"222 (111)", "222 (222)", "total"}));
     for (const auto &entry : d.plot()->records())
-        QVERIFY(std::is_sorted(entry.second.xs.begin(), entry.second.xs.end()));
+        QVERIFY(std::is_sorted(entry.second.times.begin(), entry.second.times.end()));
 }
 
 void TestDashboard::timerReloadsOnlyGrownLog()

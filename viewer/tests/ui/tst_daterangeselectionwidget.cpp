@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QLabel>
 #include <QtTest>
 
 class TestDateRangeSelectionWidget : public QObject
@@ -23,6 +24,7 @@ private slots:
     void zoomOutDoublesSpanAroundMiddle_data();
     void zoomOutDoublesSpanAroundMiddle();
     void zoomOutWidensEditedRangeAfterCancel();
+    void reversedCustomRangeIsSwappedWithHint();
 
 private:
     static QToolButton *presetButton(DateRangeSelectionWidget &w)
@@ -185,6 +187,41 @@ void TestDateRangeSelectionWidget::zoomOutWidensEditedRangeAfterCancel()
     QCOMPARE(fixed.count(), 1);
     QCOMPARE(fixed.at(0).at(0).toDateTime(), QDateTime(QDate(2023, 5, 1), QTime(12, 0)));
     QCOMPARE(fixed.at(0).at(1).toDateTime(), QDateTime(QDate(2023, 5, 3), QTime(12, 0)));
+}
+
+void TestDateRangeSelectionWidget::reversedCustomRangeIsSwappedWithHint()
+{
+    DateRangeSelectionWidget w{QDateTime(), QDateTime(), nullptr};
+    w.show();
+    const QDateTime early(QDate(2023, 5, 1), QTime(8, 0));
+    const QDateTime late(QDate(2023, 5, 3), QTime(17, 0));
+    action(w, "Custom")->trigger();
+    auto *hint = w.findChild<QLabel *>("rangeHint");
+    auto *apply = w.findChild<QPushButton *>("applyButton");
+    QVERIFY(!hint->isVisible());
+
+    // From later than To: the box says so, and Apply swaps them.
+    editor(w, "fromEdit")->setDateTime(late);
+    editor(w, "toEdit")->setDateTime(early);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QString("From is later than To: Apply swaps them."));
+    QSignalSpy fixed(&w, &DateRangeSelectionWidget::dateRangeChanged);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(fixed.count(), 1);
+    QCOMPARE(fixed.at(0).at(0).toDateTime(), early);
+    QCOMPARE(fixed.at(0).at(1).toDateTime(), late);
+    QCOMPARE(presetButton(w)->text(), QString("2023-5-1 08:00 to 2023-5-3 17:00"));
+    QCOMPARE(editor(w, "fromEdit")->dateTime(), early);
+    QVERIFY(!hint->isVisible());
+
+    // The same instant twice: Apply is refused, with the reason shown.
+    action(w, "Custom")->trigger();
+    editor(w, "toEdit")->setDateTime(early);
+    QVERIFY(hint->isVisible());
+    QVERIFY(!apply->isEnabled());
+    QMetaObject::invokeMethod(&w, "applyButtonClicked");
+    QCOMPARE(fixed.count(), 1);
+    QVERIFY(!w.findChild<QGroupBox *>("customRangeBox")->isHidden());
 }
 
 QTEST_MAIN(TestDateRangeSelectionWidget)

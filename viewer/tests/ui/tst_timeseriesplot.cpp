@@ -1,6 +1,12 @@
 #include "timeseriesplot.h"
 #include "tooltip.h"
 
+#include <QCategoryAxis>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QScrollBar>
+
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLegend>
@@ -39,11 +45,21 @@ private slots:
     void nearestPointWithoutSeries();
     void addSeriesRecordsPointsAndBounds();
     void emptySeriesAddsNoLine();
-    void tickFormatFollowsDataSpan_data();
-    void tickFormatFollowsDataSpan();
+    void tickLabelsAtRoundTimes_data();
+    void tickLabelsAtRoundTimes();
     void setAxisRangeOrdersEnds();
-    void resetAxesGivesConstantDataRoom_data();
-    void resetAxesGivesConstantDataRoom();
+    void yAxisWholeUsersFromZero_data();
+    void yAxisWholeUsersFromZero();
+    void stepPointsCornersAndHold_data();
+    void stepPointsCornersAndHold();
+    void stepPointsKeepEveryColumnsExtremes();
+    void refreshDrawsTheSameAsAFreshPlot();
+    void showSeriesDrawsStepsTooltipsReportSamples();
+    void oneSampleAndEmptyRangeStillShow();
+    void coloursStayWithKeysAcrossRanges();
+    void tooltipStaysInPlotAndFollowsZoom();
+    void manyKeysGetScrollingKeyList();
+    void longKeyTextsAreCut();
     void legendMarkerTogglesSeries();
     void clickEmitsEqualTimesWithoutRubberBand();
     void dragEmitsOrderedRangeAndMovesTooltip();
@@ -99,9 +115,11 @@ void TestTimeSeriesPlot::addSeriesRecordsPointsAndBounds()
     plot.addSeries("222", {b - 60, b}, {1, 0});
 
     const SeriesRecord &rec = plot.records().at("111");
-    QCOMPARE(rec.xs.size(), std::size_t(2));
-    QCOMPARE(rec.xs[1], (b + 60) * 1000.0);
-    QCOMPARE(rec.series->count(), 2);
+    QCOMPARE(rec.times.size(), 2);
+    QCOMPARE(rec.times[1], qint64(b + 60));
+    // Drawn as a step: 2 holds until the next sample, then rises to 5.
+    QCOMPARE(rec.series->pointsVector(),
+             QVector<QPointF>({{b * 1000.0, 2}, {(b + 60) * 1000.0, 2}, {(b + 60) * 1000.0, 5}}));
     QCOMPARE(rec.series->name(), QString("111"));
     QCOMPARE(plot.chart()->series().size(), 2);
 
@@ -113,7 +131,7 @@ void TestTimeSeriesPlot::addSeriesRecordsPointsAndBounds()
 
     plot.resetAxes(false, true);
     QCOMPARE(plot.yAxis()->min(), 0.0);
-    QCOMPARE(plot.yAxis()->max(), 5.0);
+    QCOMPARE(plot.yAxis()->max(), 6.0);
 
     // After clearing, the first series with points sets the bounds alone.
     plot.clearSeries();
@@ -132,38 +150,62 @@ void TestTimeSeriesPlot::emptySeriesAddsNoLine()
     plot.addSeries("222", {}, {});
     QCOMPARE(plot.chart()->series().size(), 1);
     QVERIFY(plot.records().count("222") == 1);
-    QCOMPARE(plot.xAxis()->format(), QString("MMMM d, H:m"));
+    QCOMPARE(plot.xAxis()->format(), QString("MMMM d, H:mm"));
     plot.clearSeries();   // also disposes of the line never put on the chart
 }
 
-void TestTimeSeriesPlot::tickFormatFollowsDataSpan_data()
+void TestTimeSeriesPlot::tickLabelsAtRoundTimes_data()
 {
-    QTest::addColumn<double>("span");
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
     QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("firstLabel");
-    // The x axis gets a 1 % margin on each side of the data.
-    QTest::newRow("two hours") << 7200.0 << "MMMM d, H:m" << "April 30, 23:58";
-    QTest::newRow("just under a day with margin") << 84000.0 << "MMMM d, H:m" << "April 30, 23:46";
-    QTest::newRow("a day with margin") << 85000.0 << "yyyy-M-d" << "2023-4-30";
-    QTest::newRow("a week") << 604800.0 << "yyyy-M-d" << "2023-4-30";
+    QTest::addColumn<QString>("someLabel");
+    QTest::addColumn<int>("wholeMinutes");   // every tick a multiple of this many minutes of the day
+    auto at = [](int m, int d, int h, int min) { return QDateTime(QDate(2023, m, d), QTime(h, min)); };
+    // Two-digit minutes: 11:05 is not "11:5", midnight not "0:0".
+    QTest::newRow("an hour and a bit") << at(5, 1, 10, 57) << at(5, 1, 12, 3) << "MMMM d, H:mm" << "May 1, 11:30" << 5;
+    QTest::newRow("over midnight") << at(4, 30, 22, 0) << at(5, 1, 2, 0) << "MMMM d, H:mm" << "May 1, 0:00" << 30;
+    QTest::newRow("a day from the afternoon") << at(5, 1, 14, 7) << at(5, 2, 14, 7) << "MMMM d, H:mm" << "May 2, 0:00" << 60;
+    // From a week on: dates, and only at midnights.
+    QTest::newRow("a week") << at(5, 1, 14, 7) << at(5, 8, 14, 7) << "yyyy-M-d" << "2023-5-2" << 1440;
+    QTest::newRow("a week over the clock change") << at(3, 22, 9, 0) << at(3, 29, 9, 0) << "yyyy-M-d" << "2023-3-27" << 1440;
+    QTest::newRow("a year") << at(1, 1, 0, 0) << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "yyyy-M-d" << "2023-7-1" << 1440;
 }
 
-void TestTimeSeriesPlot::tickFormatFollowsDataSpan()
+void TestTimeSeriesPlot::tickLabelsAtRoundTimes()
 {
-    QFETCH(double, span);
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
     QFETCH(QString, format);
-    QFETCH(QString, firstLabel);
+    QFETCH(QString, someLabel);
+    QFETCH(int, wholeMinutes);
 
     TimeSeriesPlot plot;
-    const double b = base();
-    plot.addSeries("111", {b, b + span}, {1, 2});
-    QCOMPARE(plot.xAxis()->format(), format);
-    QCOMPARE(plot.xAxis()->min().toString(format), firstLabel);
+    plot.resize(800, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.showSeries({{"111", {{from.toSecsSinceEpoch() + 60}, {1}}}}, {}, from.toSecsSinceEpoch(),
+                    to.toSecsSinceEpoch());
 
-    // An empty series re-fits from the bounds of what is plotted.
-    plot.clearSeries();
-    plot.addSeries("222", {}, {});
     QCOMPARE(plot.xAxis()->format(), format);
+    const QStringList labels = plot.tickAxis()->categoriesLabels();
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(" | ")));
+    QVERIFY2(labels.contains(someLabel), qPrintable(labels.join(" | ")));
+    for (const QString &label : labels) {
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(qint64(plot.tickAxis()->endValue(label)));
+        QCOMPARE(label, t.toString(format));
+        QVERIFY(t >= from && t <= to);
+        QCOMPARE(t.time().second(), 0);
+        QCOMPARE((t.time().hour() * 60 + t.time().minute()) % wholeMinutes, 0);
+    }
+    // The labels do not crowd: at least a label's width apart.
+    const double spanMs = from.msecsTo(to);
+    const double pxPerMs = plot.chart()->plotArea().width() / spanMs;
+    const QFontMetrics metrics(plot.tickAxis()->labelsFont());
+    for (int i = 1; i < labels.size(); ++i) {
+        const double gap = (plot.tickAxis()->endValue(labels[i]) - plot.tickAxis()->endValue(labels[i - 1])) * pxPerMs;
+        QVERIFY(gap > metrics.horizontalAdvance(labels[i]));
+    }
 }
 
 void TestTimeSeriesPlot::setAxisRangeOrdersEnds()
@@ -171,41 +213,50 @@ void TestTimeSeriesPlot::setAxisRangeOrdersEnds()
     TimeSeriesPlot plot;
     const double b = base();
     plot.addSeries("111", {b, b + 60}, {1, 2});
-    const QString before = plot.xAxis()->format();
     plot.setAxisRange(0, b + 86400 * 3, b);
     QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b)));
     QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 86400 * 3));
-    QCOMPARE(plot.xAxis()->format(), before);
     plot.setAxisRange(1, 7, 2);
     QCOMPARE(plot.yAxis()->min(), 2.0);
     QCOMPARE(plot.yAxis()->max(), 7.0);
 }
 
-void TestTimeSeriesPlot::resetAxesGivesConstantDataRoom_data()
+void TestTimeSeriesPlot::yAxisWholeUsersFromZero_data()
 {
     QTest::addColumn<QVector<double>>("ys");
-    QTest::addColumn<double>("yMin");
-    QTest::addColumn<double>("yMax");
-    QTest::newRow("varying") << QVector<double>{2, 5, 3} << 2.0 << 5.0;
-    QTest::newRow("steady three") << QVector<double>{3, 3, 3} << 2.0 << 4.0;
-    QTest::newRow("steady zero") << QVector<double>{0, 0, 0} << 0.0 << 1.0;
-    QTest::newRow("steady half") << QVector<double>{0.5, 0.5, 0.5} << 0.0 << 1.5;
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QStringList>("tickLabels");
+    QTest::newRow("none") << QVector<double>{0, 0, 0} << 1.0 << QStringList({"0", "1"});
+    QTest::newRow("one to four") << QVector<double>{1, 2, 3, 4, 3} << 5.0 << QStringList({"0", "1", "2", "3", "4", "5"});
+    QTest::newRow("steady three") << QVector<double>{3, 3, 3} << 4.0 << QStringList({"0", "1", "2", "3", "4"});
+    QTest::newRow("peak of 8") << QVector<double>{2, 8} << 10.0 << QStringList({"0", "2", "4", "6", "8", "10"});
+    QTest::newRow("peak of 23") << QVector<double>{1, 23, 7} << 25.0 << QStringList({"0", "5", "10", "15", "20", "25"});
+    QTest::newRow("peak of 140") << QVector<double>{140, 3} << 160.0
+                                 << QStringList({"0", "20", "40", "60", "80", "100", "120", "140", "160"});
 }
 
-void TestTimeSeriesPlot::resetAxesGivesConstantDataRoom()
+void TestTimeSeriesPlot::yAxisWholeUsersFromZero()
 {
     QFETCH(QVector<double>, ys);
-    QFETCH(double, yMin);
-    QFETCH(double, yMax);
+    QFETCH(double, top);
+    QFETCH(QStringList, tickLabels);
 
     TimeSeriesPlot plot;
     const double b = base();
-    plot.addSeries("111", {b, b + 60, b + 120}, ys);
+    QVector<double> xs;
+    for (int i = 0; i < ys.size(); ++i)
+        xs << b + 60 * i;
+    plot.addSeries("111", xs, ys);
     plot.resetAxes(true, true);
-    QCOMPARE(plot.yAxis()->min(), yMin);
-    QCOMPARE(plot.yAxis()->max(), yMax);
+    QCOMPARE(plot.yAxis()->min(), 0.0);
+    QCOMPARE(plot.yAxis()->max(), top);
+    // The labels the axis draws: its format over evenly spaced ticks.
+    QStringList labels;
+    const int ticks = plot.yAxis()->tickCount();
+    for (int i = 0; i < ticks; ++i)
+        labels << QString::asprintf(plot.yAxis()->labelFormat().toLatin1().constData(), top * i / (ticks - 1));
+    QCOMPARE(labels, tickLabels);
     QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b)));
-    QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 120));
 
     // A single point: the x axis gets a second on each side.
     plot.clearSeries();
@@ -213,7 +264,374 @@ void TestTimeSeriesPlot::resetAxesGivesConstantDataRoom()
     plot.resetAxes(true, true);
     QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b) - 1));
     QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 1));
-    QVERIFY(plot.yAxis()->max() > plot.yAxis()->min());
+    QVERIFY(plot.yAxis()->max() > ys.first());
+}
+
+void TestTimeSeriesPlot::stepPointsCornersAndHold_data()
+{
+    // Times in seconds; drawn x and the hold in milliseconds.
+    QTest::addColumn<QVector<qint64>>("times");
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<double>("holdUntil");
+    QTest::addColumn<QVector<QPointF>>("points");
+    // Logons at 19:02, 20:02, 21:02, 22:02, a logoff at 23:02 (hours here):
+    // flat between samples, vertical at each, never a ramp.
+    QTest::newRow("evening") << QVector<qint64>{19, 20, 21, 22, 23} << QVector<double>{1, 2, 3, 4, 3} << 0.0
+                             << QVector<QPointF>{{19e3, 1}, {20e3, 1}, {20e3, 2}, {21e3, 2}, {21e3, 3}, {22e3, 3},
+                                                 {22e3, 4}, {23e3, 4}, {23e3, 3}};
+    QTest::newRow("held to the range end") << QVector<qint64>{10, 12} << QVector<double>{2, 0} << 15e3
+                                           << QVector<QPointF>{{10e3, 2}, {12e3, 2}, {12e3, 0}, {15e3, 0}};
+    QTest::newRow("unchanged value needs no corner") << QVector<qint64>{1, 2, 3} << QVector<double>{5, 5, 6} << 0.0
+                                                     << QVector<QPointF>{{1e3, 5}, {3e3, 5}, {3e3, 6}};
+    QTest::newRow("unchanged to the end") << QVector<qint64>{1, 2} << QVector<double>{5, 5} << 0.0
+                                          << QVector<QPointF>{{1e3, 5}, {2e3, 5}};
+    QTest::newRow("one sample held") << QVector<qint64>{4} << QVector<double>{3} << 9e3
+                                     << QVector<QPointF>{{4e3, 3}, {9e3, 3}};
+    QTest::newRow("one sample at the end") << QVector<qint64>{4} << QVector<double>{3} << 4e3
+                                           << QVector<QPointF>{{4e3, 3}};
+    QTest::newRow("none") << QVector<qint64>{} << QVector<double>{} << 4e3 << QVector<QPointF>{};
+}
+
+void TestTimeSeriesPlot::stepPointsCornersAndHold()
+{
+    QFETCH(QVector<qint64>, times);
+    QFETCH(QVector<double>, values);
+    QFETCH(double, holdUntil);
+    QFETCH(QVector<QPointF>, points);
+    QCOMPARE(TimeSeriesPlot::stepPoints(times, values, holdUntil, 0, 100e3, 1000), points);
+}
+
+void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
+{
+    // A million samples of a random walk, one a second, over 100 columns: at
+    // most four samples a column are drawn, and each hundredth of the range
+    // shows the same lowest and highest value as the real samples.
+    const int n = 1000000;
+    const int columns = 100;
+    QVector<qint64> times(n);
+    QVector<double> values(n);
+    QRandomGenerator random(42);
+    double value = 50;
+    for (int i = 0; i < n; ++i) {
+        times[i] = i;
+        value = std::max(0.0, value + random.bounded(3) - 1);
+        values[i] = value;
+    }
+    values[123457] = 500;   // a one-sample peak
+    const QVector<QPointF> points = TimeSeriesPlot::stepPoints(times, values, n * 1000.0, 0, n * 1000.0, columns);
+    // Columns are whole seconds, at most a hundredth of the range each.
+    QVERIFY(points.size() <= 8 * (2 * columns + 2) + 2);
+
+    // Each column's lowest and highest value are drawn within a column of
+    // where they were, and nothing beyond what is there.
+    const int width = n / columns;
+    const auto extremes = [&](int from, int to) {
+        from = std::max(from, 0);
+        to = std::min(to, n - 1);
+        const auto m = std::minmax_element(values.begin() + from, values.begin() + to + 1);
+        return std::make_pair(*m.first, *m.second);
+    };
+    for (int c = 0; c < columns; ++c) {
+        const int first = c * width;
+        const int last = first + width - 1;
+        double lo = 1e9;
+        double hi = -1e9;
+        for (const QPointF &p : points) {
+            const double t = p.x() / 1000.0;
+            if (t >= first - width && t <= last + width) {
+                lo = std::min(lo, p.y());
+                hi = std::max(hi, p.y());
+            }
+        }
+        const auto column = extremes(first, last);
+        const auto around = extremes(first - 2 * width, last + width);   // corners carry the value before
+        QVERIFY(lo <= column.first && lo >= around.first);
+        QVERIFY(hi >= column.second && hi <= around.second);
+    }
+    QVERIFY(std::any_of(points.begin(), points.end(), [](const QPointF &p) { return p.y() == 500; }));
+    QCOMPARE(points.last(), QPointF(n * 1000.0, values.back()));
+}
+
+void TestTimeSeriesPlot::refreshDrawsTheSameAsAFreshPlot()
+{
+    // A refresh after the log grew draws only the new samples' columns; it
+    // must draw what a fresh plot draws, wherever the growth stops, also
+    // when the earlier samples changed (another file) or the range moved.
+    const qint64 b = qint64(base());
+    const int n = 30000;
+    PlotSeries full;
+    QRandomGenerator random(7);
+    double users = 3;
+    for (int i = 0; i < n; ++i) {
+        full.times.append(b + i * 7 + random.bounded(7));
+        users = std::max(0.0, users + random.bounded(3) - 1);
+        full.values.append(users);
+    }
+    const auto drawn = [](TimeSeriesPlot &plot) { return plot.records().at("111").series->pointsVector(); };
+    const auto prefix = [&full](int count) {
+        return PlotSeries{full.times.mid(0, count), full.values.mid(0, count)};
+    };
+    const qint64 end = b + 7 * n + 60;
+
+    TimeSeriesPlot growing;
+    for (int count : {1, 2, 5000, 5001, 5002, 17003, 29999, 30000, 30000}) {
+        growing.showSeries({{"111", prefix(count)}}, {}, b, end);
+        TimeSeriesPlot fresh;
+        fresh.showSeries({{"111", prefix(count)}}, {}, b, end);
+        QVERIFY2(drawn(growing) == drawn(fresh), qPrintable(QString("%1 samples: %2 and %3 points").arg(count)
+                     .arg(drawn(growing).size()).arg(drawn(fresh).size())));
+        QCOMPARE(growing.yAxis()->max(), fresh.yAxis()->max());
+    }
+    // Earlier samples changed: drawn anew.
+    PlotSeries changed = full;
+    changed.values[10] += 50;
+    growing.showSeries({{"111", changed}}, {}, b, end);
+    TimeSeriesPlot fresh;
+    fresh.showSeries({{"111", changed}}, {}, b, end);
+    QCOMPARE(drawn(growing), drawn(fresh));
+    QCOMPARE(growing.yAxis()->max(), fresh.yAxis()->max());
+    // The range end moving on, as while following; another range.
+    for (qint64 moved : {end + 2, end + 4, end + 100000}) {
+        growing.showSeries({{"111", full}}, {}, b, moved);
+        TimeSeriesPlot again;
+        again.showSeries({{"111", full}}, {}, b, moved);
+        QCOMPARE(drawn(growing), drawn(again));
+    }
+    growing.showSeries({{"111", full}}, {}, b + 1000, end);
+    fresh.showSeries({{"111", full}}, {}, b + 1000, end);
+    QCOMPARE(drawn(growing), drawn(fresh));
+}
+
+void TestTimeSeriesPlot::showSeriesDrawsStepsTooltipsReportSamples()
+{
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    const qint64 h = 3600;
+    // 19:02, 20:02, 21:02, 22:02 logons, 23:02 a logoff; the range ends at midnight.
+    SeriesMap series;
+    series["111"] = {{b + 19 * h + 120, b + 20 * h + 120, b + 21 * h + 120, b + 22 * h + 120, b + 23 * h + 120},
+                     {1, 2, 3, 4, 3}};
+    plot.showSeries(series, {}, b + 18 * h, b + 24 * h);
+
+    const SeriesRecord &record = plot.records().at("111");
+    QCOMPARE(record.times.size(), 5);
+    const QVector<QPointF> drawn = record.series->pointsVector();
+    QCOMPARE(drawn.size(), 10);
+    QCOMPARE(drawn[1], QPointF((b + 20 * h + 120) * 1000.0, 1));   // corner: still 1 at 20:02
+    QCOMPARE(drawn[2], QPointF((b + 20 * h + 120) * 1000.0, 2));
+    QCOMPARE(drawn.last(), QPointF((b + 24 * h) * 1000.0, 3));     // held to the end of the range
+
+    // At 20:30 the callout names a real sample, never a corner or 2.5 users.
+    const PlotPoint p = plot.nearestPoint((b + 20 * h + 1800) * 1000.0, 2.5);
+    QCOMPARE(p.text, QString("2023-5-1 20:02:00\n111: 2"));
+    const PlotPoint late = plot.nearestPoint((b + 23 * h + 1800) * 1000.0, 3);
+    QCOMPARE(late.text, QString("2023-5-1 23:02:00\n111: 3"));
+
+    // A hidden line is not reported.
+    series["222"] = {{b + 20 * h + 1800}, {7}};
+    plot.showSeries(series, {}, b + 18 * h, b + 24 * h);
+    QCOMPARE(plot.nearestPoint((b + 20 * h + 1800) * 1000.0, 7).text, QString("2023-5-1 20:30:00\n222: 7"));
+    plot.records().at("222").series->setVisible(false);
+    QCOMPARE(plot.nearestPoint((b + 20 * h + 1800) * 1000.0, 7).text.section('\n', 1), QString("111: 2"));
+}
+
+void TestTimeSeriesPlot::oneSampleAndEmptyRangeStillShow()
+{
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    // One sample: a flat line to the end of the range.
+    plot.showSeries({{"111", {{b + 600}, {2}}}, {"total", {{b + 600}, {2}}}}, {}, b, b + 3600);
+    QCOMPARE(plot.chart()->series().size(), 1);
+    QCOMPARE(plot.records().at("111").series->pointsVector(),
+             QVector<QPointF>({{(b + 600) * 1000.0, 2}, {(b + 3600) * 1000.0, 2}}));
+    // A sample at the very end: a marked point.
+    plot.showSeries({{"111", {{b + 3600}, {2}}}, {"total", {{b + 3600}, {2}}}}, {}, b, b + 3600);
+    QCOMPARE(plot.records().at("111").series->count(), 1);
+    QVERIFY(plot.records().at("111").series->pointsVisible());
+    QCOMPARE(plot.yAxis()->max(), 3.0);
+
+    // A range without samples shows that range, empty, from 0 users.
+    const qint64 later = b + 86400 * 10;
+    plot.showSeries({{"111", {}}, {"total", {}}}, {}, later, later + 7 * 86400);
+    QVERIFY(plot.chart()->series().isEmpty());
+    QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(later));
+    QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(later + 7 * 86400));
+    QCOMPARE(plot.yAxis()->min(), 0.0);
+    QCOMPARE(plot.yAxis()->max(), 1.0);
+    QStringList labels = plot.tickAxis()->categoriesLabels();
+    QVERIFY(labels.size() >= 3);
+    QCOMPARE(labels.removeDuplicates(), 0);
+    for (const QString &label : qAsConst(labels)) {
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(qint64(plot.tickAxis()->endValue(label)));
+        QVERIFY(t.toSecsSinceEpoch() > later && t.toSecsSinceEpoch() < later + 7 * 86400);
+        QCOMPARE(t.time(), QTime(0, 0));
+    }
+}
+
+void TestTimeSeriesPlot::coloursStayWithKeysAcrossRanges()
+{
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    const auto colourOf = [&plot](const QString &name) { return plot.records().at(name).series->pen().color(); };
+
+    // Six keys of the log, in hash order; all have samples in the first range.
+    SeriesMap all;
+    const QList<QByteArray> keys = {"66", "11", "44", "22", "55", "33"};
+    for (const QByteArray &key : keys)
+        all[key] = {{b + 60}, {1}};
+    all["total"] = {{b + 60}, {6}};
+    plot.showSeries(all, {}, b, b + 3600);
+    QSet<QRgb> colours;
+    for (const QByteArray &key : keys)
+        colours.insert(colourOf(QString::fromUtf8(key)).rgb());
+    QCOMPARE(colours.size(), 6);
+    QCOMPARE(colourOf("11"), TimeSeriesPlot::keyPalette().at(0));
+    QCOMPARE(colourOf("66"), TimeSeriesPlot::keyPalette().at(5));
+    QCOMPARE(colourOf("total"), TimeSeriesPlot::totalColour());
+    const QColor colour44 = colourOf("44");
+
+    // Hide key 22 with its legend marker.
+    emit plot.chart()->legend()->markers(plot.records().at("22").series).first()->clicked();
+
+    // Another range: only 22, 44 and 55 have samples, 44 under a label.
+    SeriesMap some = all;
+    for (const char *key : {"11", "33", "66"})
+        some[key] = {};
+    plot.showSeries(some, {{"44", "Lab"}}, b + 7200, b + 9000);
+    QCOMPARE(plot.chart()->series().size(), 4);
+    QCOMPARE(colourOf("Lab"), colour44);
+    QCOMPARE(colourOf("total"), TimeSeriesPlot::totalColour());
+    QVERIFY(!plot.records().at("22").series->isVisible());   // still hidden
+    QVERIFY(plot.records().at("55").series->isVisible());
+    const QLegendMarker *marker = plot.chart()->legend()->markers(plot.records().at("22").series).first();
+    QVERIFY(qAbs(marker->labelBrush().color().alphaF() - 0.5) < 0.01);
+
+    // Past twelve keys the colours come round again with a dashed line.
+    SeriesMap many;
+    for (int i = 0; i < 14; ++i)
+        many[QByteArray::number(100 + i)] = {{b + 60}, {1}};
+    plot.showSeries(many, {}, b, b + 3600);
+    QCOMPARE(colourOf("112"), colourOf("100"));
+    QCOMPARE(plot.records().at("112").series->pen().style(), Qt::DashLine);
+    QCOMPARE(plot.records().at("100").series->pen().style(), Qt::SolidLine);
+}
+
+void TestTimeSeriesPlot::tooltipStaysInPlotAndFollowsZoom()
+{
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    plot.resize(600, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    // The last sample sits in the top right corner of the plot.
+    plot.showSeries({{"111", {{b + 60, b + 3540}, {1, 9}}}}, {}, b, b + 3600);
+    const QRectF area = plot.chart()->plotArea();
+
+    const auto hover = [&plot](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot.viewport(), &move);
+    };
+    hover(pixelOf(plot, (b + 3540) * 1000.0, 9));
+    QVERIFY(plot.tooltip()->isVisible());
+    QCOMPARE(plot.tooltip()->text(), QString("2023-5-1 0:59:00\n111: 9"));
+    QVERIFY2(area.contains(plot.tooltip()->bubble()), "the callout flips left and down near the corner");
+
+    // The first sample, near the bottom left corner.
+    hover(pixelOf(plot, (b + 60) * 1000.0, 1));
+    QCOMPARE(plot.tooltip()->text(), QString("2023-5-1 0:01:00\n111: 1"));
+    QVERIFY(area.contains(plot.tooltip()->bubble()));
+
+    // Zoom in on the first half hour: the callout moves with its point.
+    plot.setAxisRange(0, b, b + 1800);
+    const QPointF point = plot.chart()->mapToPosition(QPointF((b + 60) * 1000.0, 1));
+    QVERIFY(plot.tooltip()->isVisible());
+    QVERIFY(plot.tooltip()->bubble().adjusted(-12, -12, 12, 12).contains(point));
+    // Zoomed away from it, or its line hidden, the callout goes.
+    plot.setAxisRange(0, b + 600, b + 1800);
+    QVERIFY(!plot.tooltip()->isVisible());
+    hover(pixelOf(plot, (b + 900) * 1000.0, 1));
+    QVERIFY(plot.tooltip()->isVisible());
+    emit plot.chart()->legend()->markers().first()->clicked();
+    QVERIFY(!plot.tooltip()->isVisible());
+}
+
+void TestTimeSeriesPlot::manyKeysGetScrollingKeyList()
+{
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    plot.resize(800, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+
+    // Four keys fit in a row below the plot.
+    SeriesMap series;
+    for (int i = 0; i < 4; ++i)
+        series[QByteArray::number(20000000 + i)] = {{b + 60 * i}, {1}};
+    series["total"] = {{b}, {4}};
+    plot.showSeries(series, {}, b, b + 3600);
+    QVERIFY(plot.chart()->legend()->isVisible());
+    QVERIFY(!plot.keyList()->isVisible());
+
+    // Forty do not: each gets a whole line in a list at the right.
+    for (int i = 4; i < 40; ++i)
+        series[QByteArray::number(20000000 + i)] = {{b + 60 * i}, {1}};
+    plot.showSeries(series, {}, b, b + 3600);
+    QVERIFY(!plot.chart()->legend()->isVisible());
+    QListWidget *list = plot.keyList();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 41);
+    QCOMPARE(list->item(0)->text(), QString("20000000"));
+    QCOMPARE(list->item(40)->text(), QString("total"));
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    // The plot keeps the rest of the width.
+    QVERIFY(plot.chart()->size().width() + list->width() <= plot.width());
+    QVERIFY(plot.chart()->plotArea().right() < list->x());
+
+    // Unticking a key hides its line, and the tooltip skips it.
+    list->item(3)->setCheckState(Qt::Unchecked);
+    QVERIFY(!plot.records().at("20000003").series->isVisible());
+    QVERIFY(!plot.nearestPoint((b + 180) * 1000.0, 1).text.contains("20000003"));
+    plot.showSeries(series, {}, b, b + 3000);
+    QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
+    list->item(3)->setCheckState(Qt::Checked);
+    QVERIFY(plot.records().at("20000003").series->isVisible());
+
+    // Keys leaving and coming back keep the list in key order.
+    SeriesMap fewer = series;
+    for (int i = 0; i < 10; ++i)
+        fewer[QByteArray::number(20000000 + i)] = {};
+    plot.showSeries(fewer, {}, b, b + 3600);
+    QCOMPARE(list->count(), 31);
+    QCOMPARE(list->item(0)->text(), QString("20000010"));
+    QCOMPARE(plot.chart()->series().size(), 31);
+    plot.showSeries(series, {}, b, b + 3600);
+    QCOMPARE(list->count(), 41);
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(list->item(i)->text(), QString::number(20000000 + i));
+    QCOMPARE(plot.chart()->series().size(), 41);
+}
+
+void TestTimeSeriesPlot::longKeyTextsAreCut()
+{
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    const QByteArray serial(100000, '7');
+    SeriesMap series;
+    series[serial] = {{b + 60}, {1}};
+    series["222"] = {{b + 120}, {1}};
+    QElapsedTimer timer;
+    timer.start();
+    plot.showSeries(series, {{"222", QString(5000, QChar('L'))}}, b, b + 3600);
+    plot.resize(800, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QVERIFY(timer.elapsed() < 60000);   // generous: it used to take minutes or abort
+
+    for (QAbstractSeries *line : plot.chart()->series())
+        QVERIFY(line->name().size() <= 64);
+    const QString text = plot.nearestPoint((b + 60) * 1000.0, 1).text;
+    QCOMPARE(text.section('\n', 1).size(), 64 + 3);
+    QVERIFY(text.section('\n', 1).startsWith(QString(63, '7') + QChar(0x2026)));
 }
 
 void TestTimeSeriesPlot::legendMarkerTogglesSeries()

@@ -1,0 +1,93 @@
+// Opens the viewer's main window on a log, picks a range and saves a picture
+// of the window: for looking at the plot as a user sees it (run it under
+// Xvfb for a real window).
+//
+//   tallyplot_shot LOG OUT.png [--preset "Past day"] [--range FROM TO]
+//                  [--custom] [--hover X,Y] [--size 800x600]
+// FROM and TO are local times as yyyy-MM-ddTHH:mm:ss; --hover moves the
+// mouse to a point of the plot (pixels of the plot) to show its callout.
+
+#include "dashboard.h"
+#include "daterangeselectionwidget.h"
+#include "mainwindow.h"
+#include "timeseriesplot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: tallyplot_shot LOG OUT.png [--preset NAME] [--range FROM TO] "
+                             "[--custom] [--hover X,Y] [--size WxH]\n");
+        return 2;
+    }
+    const QString log = args.at(1);
+    const QString out = args.at(2);
+    QString preset;
+    QDateTime from;
+    QDateTime to;
+    bool custom = false;
+    QPoint hover(-1, -1);
+    QSize size(800, 600);
+    for (int i = 3; i < args.size(); ++i) {
+        if (args.at(i) == "--preset" && i + 1 < args.size()) {
+            preset = args.at(++i);
+        } else if (args.at(i) == "--range" && i + 2 < args.size()) {
+            from = QDateTime::fromString(args.at(++i), Qt::ISODate);
+            to = QDateTime::fromString(args.at(++i), Qt::ISODate);
+        } else if (args.at(i) == "--custom") {
+            custom = true;
+        } else if (args.at(i) == "--hover" && i + 1 < args.size()) {
+            const QStringList xy = args.at(++i).split(',');
+            hover = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+        } else if (args.at(i) == "--size" && i + 1 < args.size()) {
+            const QStringList wh = args.at(++i).split('x');
+            size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        }
+    }
+
+    MainWindow window;
+    Dashboard *dashboard = window.dashboardWidget();
+    dashboard->setLogFile(log);
+    window.resize(size);
+    window.show();
+
+    if (!preset.isEmpty()) {
+        for (QAction *action : dashboard->dateRange()->presetMenu()->actions())
+            if (action->text() == preset)
+                action->trigger();
+    }
+    if (from.isValid() && to.isValid())
+        dashboard->updatePlots(from, to, true);
+    if (custom) {
+        for (QAction *action : dashboard->dateRange()->presetMenu()->actions())
+            if (action->text() == "Custom")
+                action->trigger();
+    }
+
+    QTimer::singleShot(800, [&] {
+        if (hover.x() >= 0) {
+            QWidget *viewport = dashboard->plot()->viewport();
+            QMouseEvent move(QEvent::MouseMove, hover, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+    });
+    QTimer::singleShot(1500, [&] {
+        std::printf("plot %dx%d in a %dx%d window\n", dashboard->plot()->width(), dashboard->plot()->height(),
+                    window.width(), window.height());
+        window.grab().save(out);
+        app.quit();
+    });
+    return app.exec();
+}
