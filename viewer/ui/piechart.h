@@ -19,6 +19,7 @@ class PieChart : public QtCharts::QChartView
 public:
     explicit PieChart(QWidget *parent = nullptr);
 
+    // Replaces the pie; counts equal to those shown leave it as it is.
     void setClientCounts(const ClientMap &counts);
 
     const QList<QtCharts::QPieSeries *> &pieSeries() const { return seriesList; }
@@ -29,4 +30,5 @@ private slots:
 private:
     QtCharts::QChart *pieChart = nullptr;
     QList<QtCharts::QPieSeries *> seriesList;
+    ClientMap shownCounts;
 };
