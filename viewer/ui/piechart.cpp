@@ -53,8 +53,6 @@ void PieChart::setClientCounts(const ClientMap &counts)
     std::sort(records.begin(), records.end(),
               [](const SliceRecord &a, const SliceRecord &b) { return a.count > b.count; });
 
-    // All slices go in at once: appended one by one, each would make the
-    // series recompute every slice's share and angles.
     QList<QPieSlice *> slices;
     slices.reserve(int(records.size()));
     for (const SliceRecord &record : records) {
@@ -67,8 +65,18 @@ void PieChart::setClientCounts(const ClientMap &counts)
     }
 
     auto *series = new QPieSeries();
-    series->append(slices);
+    batches = 0;
+    connect(series, &QPieSeries::added, this, [this] { ++batches; });
+    // The legend is hidden, but it follows the slice count of every series
+    // on the chart with an entry per slice, each of which it measures again
+    // when one comes or goes: thousands of slices took seconds. Nothing is
+    // to be listed, so it is not told.
+    disconnect(series, &QPieSeries::countChanged, nullptr, nullptr);
+    // On the chart before its slices, so the theme colours them before the
+    // chart's drawing items follow each slice's changes; and all slices in
+    // one append, which makes the series work out shares and angles once.
     pieChart->addSeries(series);
+    series->append(slices);
     seriesList.append(series);
 }
 

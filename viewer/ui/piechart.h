@@ -23,6 +23,8 @@ public:
     void setClientCounts(const ClientMap &counts);
 
     const QList<QtCharts::QPieSeries *> &pieSeries() const { return seriesList; }
+    // How many appends the shown series took (its `added` signals).
+    int sliceBatches() const { return batches; }
 
 private slots:
     void sliceHovered(bool state);
@@ -31,4 +33,5 @@ private:
     QtCharts::QChart *pieChart = nullptr;
     QList<QtCharts::QPieSeries *> seriesList;
     ClientMap shownCounts;
+    int batches = 0;
 };
