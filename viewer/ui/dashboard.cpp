@@ -230,9 +230,17 @@ void Dashboard::showAnswer(const ViewAnswer &answer)
             range.second = followEnd;
         plotMs = clock.elapsed();
     }
-    if (pieMs >= 0 || plotMs >= 0)
+    if ((pieMs >= 0 || plotMs >= 0) && lcTiming().isDebugEnabled()) {
         qCDebug(lcTiming, "shown at %lld: ticket %llu, pie %lld ms, plot %lld ms",
                 QDateTime::currentMSecsSinceEpoch(), answer.ticket, pieMs, plotMs);
+        // Once the event loop is back, the new charts have been laid out
+        // and painted.
+        const quint64 ticket = answer.ticket;
+        QTimer::singleShot(0, this, [ticket] {
+            qCDebug(lcTiming, "idle at %lld: ticket %llu", QDateTime::currentMSecsSinceEpoch(),
+                    ticket);
+        });
+    }
 }
 
 void Dashboard::rubberBandReleased(QDateTime t0, QDateTime t1)

@@ -62,8 +62,8 @@ void LogWorker::load(quint64 ticket, const QByteArray &path, const ViewQuery &q)
     // A load that could not open its file leaves the model as it was; its
     // answer is still a redraw of what the model holds.
     const bool changed = !abandoned;
-    qCDebug(lcTiming, "parse done at %lld: load %s, %lld ms, %lld bytes%s",
-            QDateTime::currentMSecsSinceEpoch(), path.constData(), clock.elapsed(),
+    qCDebug(lcTiming, "parse done at %lld: ticket %llu, load %s, %lld ms, %lld bytes%s",
+            QDateTime::currentMSecsSinceEpoch(), ticket, path.constData(), clock.elapsed(),
             data->position(), abandoned ? ", abandoned" : "");
     answer(ViewAnswer::Load, ticket, changed, abandoned ? ViewQuery() : q);
 }
@@ -77,8 +77,9 @@ void LogWorker::reloadIfGrown(quint64 ticket, const ViewQuery &q)
         clock.start();
         changed = data->reloadIfGrown();
         if (changed)
-            qCDebug(lcTiming, "parse done at %lld: growth, %lld ms, %lld bytes",
-                    QDateTime::currentMSecsSinceEpoch(), clock.elapsed(), data->position());
+            qCDebug(lcTiming, "parse done at %lld: ticket %llu, growth, %lld ms, %lld bytes",
+                    QDateTime::currentMSecsSinceEpoch(), ticket, clock.elapsed(),
+                    data->position());
     }
     answer(ViewAnswer::Reload, ticket, changed, changed ? q : ViewQuery());
 }
