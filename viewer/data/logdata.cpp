@@ -63,23 +63,18 @@ LogData::LogData()
 {
 }
 
-LogData::LogData(const QByteArray &path)
-    : logPath(path)
+LogData::LogData(const QByteArray &path, ProgressHandler progressHandler)
+    : logPath(path), progress(std::move(progressHandler))
 {
     load(path);
 }
 
-void LogData::clearSeries()
+bool LogData::parseFile(LogFile &file, qint64 size)
 {
-    seriesByKey.clear();
-    expanded.clear();
-    expandedValid = false;
-}
-
-void LogData::parseFile(LogFile &file)
-{
+    // A new store, so that an abandoned parse leaves the old one in place.
     std::unique_ptr<char[]> buffer(new char[blockSize]);
     LogParser parser;
+    SampleStore store;
     qint64 position = 0;
     for (;;) {
         const qint64 n = file.read(buffer.get(), blockSize);
@@ -87,10 +82,15 @@ void LogData::parseFile(LogFile &file)
             break;   // end of file, or a read error: keep what was read
         parser.feed(buffer.get(), std::size_t(n));
         position += n;
+        if (progress && !progress(position, qMax(size, position)))
+            return false;
     }
-    parser.finish(seriesByKey);
+    parser.finish(store);
+    seriesByKey = std::move(store);
+    expanded.clear();
     expandedValid = false;
     readPosition = position;
+    return true;
 }
 
 void LogData::load(const QByteArray &path)
@@ -103,9 +103,11 @@ void LogData::load(const QByteArray &path)
         std::fflush(stdout);
         return;
     }
-    logPath = path;
-    clearSeries();
-    parseFile(file);
+    const qint64 size = file.seekEnd();
+    if (!file.seekStart())
+        return;
+    if (parseFile(file, size))
+        logPath = path;
 }
 
 bool LogData::reloadIfGrown()
@@ -116,9 +118,7 @@ bool LogData::reloadIfGrown()
         return false;
     if (!file.seekStart())
         return false;
-    clearSeries();
-    parseFile(file);
-    return true;
+    return parseFile(file, size);
 }
 
 void LogData::parseStream(std::istream &in)

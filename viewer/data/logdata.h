@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <iosfwd>
 
 class LogFile;
@@ -19,10 +20,17 @@ class LogFile;
 class LogData
 {
 public:
+    // Called after each block a parse has read; returning false abandons
+    // the parse, and the model keeps what it held before it began.
+    using ProgressHandler = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
+
     LogData();                       // default path, then load()
-    explicit LogData(const QByteArray &path);   // the given path, then load()
+    // The given path, then load(), reporting to `progress` from the start.
+    explicit LogData(const QByteArray &path, ProgressHandler progress = ProgressHandler());
     LogData(const LogData &) = delete;
     LogData &operator=(const LogData &) = delete;
+
+    void setProgressHandler(ProgressHandler handler) { progress = std::move(handler); }
 
     void load(const QByteArray &path);   // UTF-8 path; failure keeps old state
     bool reloadIfGrown();                // true when the file was re-read
@@ -43,14 +51,14 @@ public:
     const QHash<QByteArray, QVector<UsageSample>> &series() const;
 
 private:
-    void parseFile(LogFile &file);
-    void clearSeries();
+    bool parseFile(LogFile &file, qint64 size);
 
     SampleStore seriesByKey;
     QByteArray logPath;
     qint64 readPosition = -1;
     mutable QHash<QByteArray, QVector<UsageSample>> expanded;
     mutable bool expandedValid = false;
+    ProgressHandler progress;
 };
 
 QString windowsDirectory();

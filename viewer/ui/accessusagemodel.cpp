@@ -1,22 +1,35 @@
 #include "accessusagemodel.h"
 
-#include "logdata.h"
+#include "displaytext.h"
+#include "logservice.h"
 
 #include <algorithm>
 
-AccessUsageModel::AccessUsageModel(const QString &logPath, QObject *parent)
-    : QAbstractTableModel(parent), logData(std::make_unique<LogData>())
+AccessUsageModel::AccessUsageModel(LogService *logService, QObject *parent)
+    : QAbstractTableModel(parent), log(logService)
 {
-    logData->load(logPath.toUtf8());
+    connect(log, &LogService::usageAnswered, this, &AccessUsageModel::usageAnswered);
 }
 
 AccessUsageModel::~AccessUsageModel() = default;
 
 void AccessUsageModel::setRange(const QDateTime &start, const QDateTime &end)
 {
-    const UsageTotals totals =
-        logData->usageInRange(start.toMSecsSinceEpoch() / 1000, end.toMSecsSinceEpoch() / 1000);
+    pendingTicket =
+        log->usageInRange(start.toMSecsSinceEpoch() / 1000, end.toMSecsSinceEpoch() / 1000);
+}
 
+void AccessUsageModel::usageAnswered(quint64 ticket, const UsageTotals &totals)
+{
+    // Answers to ranges the user has since left are dropped.
+    if (ticket != pendingTicket)
+        return;
+    pendingTicket = 0;
+    setTotals(totals);
+}
+
+void AccessUsageModel::setTotals(const UsageTotals &totals)
+{
     beginResetModel();
     rows.clear();
     rows.reserve(totals.size());
@@ -40,14 +53,23 @@ int AccessUsageModel::columnCount(const QModelIndex &parent) const
 
 QVariant AccessUsageModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rows.size())
+    if (!index.isValid() || index.row() >= rows.size())
         return QVariant();
     const UsageRow &row = rows.at(index.row());
     switch (index.column()) {
     case 0:
-        return row.client;
+        if (role == Qt::DisplayRole)
+            return displayText(row.client);
+        if (role == FullTextRole)
+            return row.client;
+        // A cut text shows more of itself on hover, within bounds.
+        if (role == Qt::ToolTipRole && row.client.size() > kDisplayLength)
+            return displayText(row.client, 16 * kDisplayLength);
+        return QVariant();
     case 1:
-        return formatDuration(row.totalSeconds);
+        if (role == Qt::DisplayRole || role == FullTextRole)
+            return formatDuration(row.totalSeconds);
+        return QVariant();
     default:
         return QVariant();
     }

@@ -1,25 +1,32 @@
 #pragma once
 
+#include "plotseries.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QString>
 #include <QVector>
 
-#include <memory>
+class LogService;
 
-class LogData;
-
-// Total time of use per client over a time range, largest first. Reads its
-// own copy of the log once, when it is created.
+// Total time of use per client over a time range, largest first. Asks the
+// log model the window has loaded; the rows change when the answer comes.
+// Cells show client texts cut to the display length; the whole text is
+// under FullTextRole (what a copy to the clipboard takes).
 class AccessUsageModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit AccessUsageModel(const QString &logPath, QObject *parent = nullptr);
+    enum { FullTextRole = Qt::UserRole };
+
+    explicit AccessUsageModel(LogService *log, QObject *parent = nullptr);
     ~AccessUsageModel() override;
 
     void setRange(const QDateTime &start, const QDateTime &end);
+    // True while the answer to the last setRange is still to come.
+    bool pending() const { return pendingTicket != 0; }
+    void setTotals(const UsageTotals &totals);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,6 +45,9 @@ private:
         qint64 totalSeconds = 0;
     };
 
-    std::unique_ptr<LogData> logData;
+    void usageAnswered(quint64 ticket, const UsageTotals &totals);
+
+    LogService *log;
+    quint64 pendingTicket = 0;
     QVector<UsageRow> rows;
 };

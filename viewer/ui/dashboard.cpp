@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QChart>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPalette>
 #include <QSplitter>
@@ -17,6 +18,14 @@ namespace {
 qint64 toSeconds(const QDateTime &t)
 {
     return t.toMSecsSinceEpoch() / 1000;
+}
+
+// Ranges shorter than this (a plain click on the plot among them) are ignored.
+bool longEnough(const QDateTime &t0, const QDateTime &t1)
+{
+    const double s0 = t0.toMSecsSinceEpoch() / 1000.0;
+    const double s1 = t1.toMSecsSinceEpoch() / 1000.0;
+    return qAbs(s1 - s0) >= 30.0;
 }
 
 } // namespace
@@ -59,8 +68,14 @@ Dashboard::Dashboard(QWidget *parent)
     const QDateTime now = QDateTime::currentDateTime();
     range = qMakePair(now.addDays(-7), now);
 
-    updatePlots(now.addDays(-7), now, false);
-    pieChart->setClientCounts(data.latestActiveClients());
+    // The window shows at once, empty; the default log fills it once parsed.
+    connect(&log, &LogService::answered, this, &Dashboard::showAnswer);
+    showPlot(SeriesMap(), toSeconds(range.first), toSeconds(range.second));
+    pieChart->setClientCounts(ClientMap());
+    currentPath = defaultLogPath().toUtf8();
+    ViewQuery first = rangeQuery(range.first, range.second);
+    first.latestClients = true;
+    seriesTicket = pieTicket = log.load(currentPath, first);
 
     connect(dateRangeWidget, &DateRangeSelectionWidget::dateRangeChanged, this, &Dashboard::dateWidgetChanged);
     connect(timeSeriesPlot, &TimeSeriesPlot::rangeRequested, this, &Dashboard::rubberBandReleased);
@@ -94,25 +109,41 @@ Dashboard::~Dashboard()
 
 QString Dashboard::logFileName() const
 {
-    return QString::fromUtf8(data.path());
+    return QString::fromUtf8(currentPath);
 }
 
 void Dashboard::setKeyLabels(const QHash<QString, QString> &newLabels)
 {
     labels = newLabels;
-    updatePlots(range.first, range.second, false);
+    // The plotted series are at hand: only their names change.
+    if (shownStart == toSeconds(range.first) && shownEnd == toSeconds(range.second))
+        showPlot(shownSeries, shownStart, shownEnd);
+    else
+        updatePlots(range.first, range.second, false);
+}
+
+ViewQuery Dashboard::rangeQuery(const QDateTime &t0, const QDateTime &t1) const
+{
+    ViewQuery q;
+    q.series = longEnough(t0, t1);
+    q.start = toSeconds(t0);
+    q.end = toSeconds(t1);
+    return q;
+}
+
+void Dashboard::showPlot(const SeriesMap &series, qint64 start, qint64 end)
+{
+    shownSeries = series;
+    shownStart = start;
+    shownEnd = end;
+    timeSeriesPlot->showSeries(series, labels, start, end);
 }
 
 void Dashboard::updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget)
 {
-    const double s0 = t0.toMSecsSinceEpoch() / 1000.0;
-    const double s1 = t1.toMSecsSinceEpoch() / 1000.0;
-    if (qAbs(s1 - s0) < 30.0)
+    if (!longEnough(t0, t1))
         return;
-
-    const SeriesMap series = data.seriesInRange(toSeconds(t0), toSeconds(t1));
-    timeSeriesPlot->showSeries(series, labels, toSeconds(t0), toSeconds(t1));
-
+    seriesTicket = log.query(rangeQuery(t0, t1));
     if (updateDateWidget)
         dateRangeWidget->showRange(t0, t1);
     range = qMakePair(t0, t1);
@@ -134,20 +165,25 @@ void Dashboard::latestDataRequested(qint64 secOffset)
 
 void Dashboard::setLogFile(QString filename)
 {
-    data.load(filename.toUtf8());
-    updatePlots(range.first, range.second, false);
+    ViewQuery q = rangeQuery(range.first, range.second);
+    q.latestClients = true;
     // The latest clients of the new file must not appear under a title that
     // names an instant picked in the old one.
-    if (pieShowsPastTime)
-        showActiveUsers();
-    else
-        pieChart->setClientCounts(data.latestActiveClients());
+    pieTitle = QString();
+    if (pieShowsPastTime) {
+        pieTitle = tr("Active Users");
+        pieShowsPastTime = false;
+        pieRefreshEnabled = true;
+    }
+    seriesTicket = pieTicket = log.load(filename.toUtf8(), q);
 }
 
 void Dashboard::showActiveUsers()
 {
-    pieChart->setClientCounts(data.latestActiveClients());
-    pieChart->chart()->setTitle(tr("Active Users"));
+    ViewQuery q;
+    q.latestClients = true;
+    pieTicket = log.query(q);
+    pieTitle = tr("Active Users");
     pieShowsPastTime = false;
     pieRefreshEnabled = true;
 }
@@ -156,8 +192,11 @@ void Dashboard::showActiveUsers(time_t t)
 {
     const QString when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t) * 1000)
                              .toString(QStringLiteral("yyyy-M-d H:mm:ss"));
-    pieChart->setClientCounts(data.activeClientsAt(static_cast<qint64>(t)));
-    pieChart->chart()->setTitle(tr("Users at ") + when);
+    ViewQuery q;
+    q.clientsAt = true;
+    q.at = static_cast<qint64>(t);
+    pieTicket = log.query(q);
+    pieTitle = tr("Users at ") + when;
     pieShowsPastTime = true;
     pieRefreshEnabled = true;
 }
@@ -166,14 +205,60 @@ void Dashboard::timerTimeout()
 {
     if (!pieRefreshEnabled && !plotFollowsNow)
         return;
-    if (!data.reloadIfGrown())
+    // One parse at a time: a tick while one runs leaves it be.
+    if (log.parsing())
         return;
+    ViewQuery q;
     // A pie showing a chosen past instant stays until "Show latest"; the
     // latest clients under a title naming the past would be misleading.
-    if (pieRefreshEnabled && !pieShowsPastTime)
-        pieChart->setClientCounts(data.latestActiveClients());
-    if (plotFollowsNow)
-        updatePlots(range.first, QDateTime::currentDateTime().addSecs(3600), false);
+    q.latestClients = pieRefreshEnabled && !pieShowsPastTime;
+    if (plotFollowsNow) {
+        followEnd = QDateTime::currentDateTime().addSecs(3600);
+        const ViewQuery follow = rangeQuery(range.first, followEnd);
+        q.series = follow.series;
+        q.start = follow.start;
+        q.end = follow.end;
+    }
+    log.reloadIfGrown(q);
+}
+
+void Dashboard::showAnswer(const ViewAnswer &answer)
+{
+    currentPath = answer.path;
+    if (answer.kind == ViewAnswer::Reload && !answer.changed)
+        return;
+    if (answer.changed)
+        keys = answer.keys;
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 pieMs = -1;
+    qint64 plotMs = -1;
+    const ViewQuery &q = answer.query;
+    if ((q.latestClients || q.clientsAt) && answer.ticket >= pieTicket) {
+        pieChart->setClientCounts(answer.clients);
+        if (answer.ticket == pieTicket && !pieTitle.isNull())
+            pieChart->chart()->setTitle(pieTitle);
+        pieMs = clock.restart();
+    }
+    if (q.series && answer.ticket >= seriesTicket) {
+        showPlot(answer.series, q.start, q.end);
+        // A growth check asked while following: the range now ends ahead.
+        if (answer.kind == ViewAnswer::Reload)
+            range.second = followEnd;
+        plotMs = clock.elapsed();
+    }
+    if ((pieMs >= 0 || plotMs >= 0) && lcTiming().isDebugEnabled()) {
+        qCDebug(lcTiming, "shown at %lld: ticket %llu, pie %lld ms, plot %lld ms",
+                QDateTime::currentMSecsSinceEpoch(), answer.ticket, pieMs, plotMs);
+        // Once the event loop is back, the new charts have been laid out
+        // and painted.
+        const quint64 ticket = answer.ticket;
+        QTimer::singleShot(0, this, [ticket] {
+            qCDebug(lcTiming, "idle at %lld: ticket %llu", QDateTime::currentMSecsSinceEpoch(),
+                    ticket);
+        });
+    }
 }
 
 void Dashboard::rubberBandReleased(QDateTime t0, QDateTime t1)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logdata.h"
+#include "logservice.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -20,7 +20,8 @@ class TimeSeriesPlot;
 
 // The main window's central widget: pie chart of active clients, date range
 // bar and time-series plot, fed from the log model and refreshed every two
-// seconds while the log grows.
+// seconds while the log grows. The model is parsed and queried on a thread
+// of its own; the views keep what they show until the answer is there.
 class Dashboard : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,11 @@ public:
     QPair<QDateTime, QDateTime> displayedRange() const { return range; }
     QString logFileName() const;
 
-    const LogData &logData() const { return data; }
+    LogService *logService() { return &log; }
+    // Every key serial of the log as last parsed.
+    const KeyList &keyList() const { return keys; }
+    // True while a request to the log model is unanswered.
+    bool busy() const { return log.busy(); }
     const QHash<QString, QString> &keyLabels() const { return labels; }
     TimeSeriesPlot *plot() const { return timeSeriesPlot; }
     PieChart *pie() const { return pieChart; }
@@ -53,12 +58,16 @@ private slots:
     void timerTimeout();
     void rubberBandReleased(QDateTime t0, QDateTime t1);
     void pieChartContextMenu(QPoint p);
+    void showAnswer(const ViewAnswer &answer);
 
 private:
+    ViewQuery rangeQuery(const QDateTime &t0, const QDateTime &t1) const;
+    void showPlot(const SeriesMap &series, qint64 start, qint64 end);
+
     DateRangeSelectionWidget *dateRangeWidget = nullptr;
     TimeSeriesPlot *timeSeriesPlot = nullptr;
     PieChart *pieChart = nullptr;
-    LogData data;
+    LogService log;
     bool pieRefreshEnabled = true;
     bool plotFollowsNow = true;
     QPair<QDateTime, QDateTime> range;
@@ -66,4 +75,17 @@ private:
     bool pieShowsPastTime = false;
     QHash<QString, QString> labels;
     std::unique_ptr<TimeSeriesEventHandler> clickHandler;
+
+    QByteArray currentPath;       // the model's path as last answered
+    KeyList keys;
+    // The series the plot shows, for relabelling without a query.
+    SeriesMap shownSeries;
+    qint64 shownStart = 0;
+    qint64 shownEnd = 0;
+    // Tickets of the last request that must redraw the pie or the plot;
+    // answers to earlier ones are out of date for that view.
+    quint64 pieTicket = 0;
+    quint64 seriesTicket = 0;
+    QString pieTitle;             // title with the pie answer; null: kept
+    QDateTime followEnd;          // end of the range a growth check asked for
 };

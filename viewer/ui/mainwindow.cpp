@@ -6,8 +6,13 @@
 #include "ui_mainwindow.h"
 #include "usagehistorydialog.h"
 
+#include "displaytext.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -20,6 +25,16 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(dashboard);
 
     statusBar()->hide();
+    loadLabel = new QLabel();
+    loadBar = new QProgressBar();
+    loadBar->setRange(0, 100);
+    loadBar->setMaximumWidth(240);
+    statusBar()->addWidget(loadLabel, 1);
+    statusBar()->addPermanentWidget(loadBar);
+    LogService *log = dashboard->logService();
+    connect(log, &LogService::loadProgress, this, &MainWindow::showLoadProgress);
+    connect(log, &LogService::answered, this,
+            [this](const ViewAnswer &answer) { loadAnswered(answer.ticket); });
 
     const QString logName = dashboard->logFileName();
     setWindowTitle(logName.isEmpty() ? tr("VARDEN Network Log Viewer") : logName);
@@ -64,7 +79,7 @@ void MainWindow::showAboutDialog()
 
 void MainWindow::openSettingsDialog()
 {
-    const KeyList keys = dashboard->logData().keyList();
+    const KeyList keys = dashboard->keyList();
     OptionsDialog dialog(labelSettings, keys, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -84,6 +99,28 @@ void MainWindow::updateDashboardLabels()
 void MainWindow::showUserUsageDialog()
 {
     const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
-    UsageHistoryDialog dialog(dashboard->logFileName(), range.first, range.second, this);
+    UsageHistoryDialog dialog(dashboard->logService(), range.first, range.second, this);
     dialog.exec();
+}
+
+void MainWindow::showLoadProgress(quint64 ticket, qint64 bytesDone, qint64 bytesTotal)
+{
+    LogService *log = dashboard->logService();
+    // A file read in one block needs no progress; a load that another one
+    // has replaced reports nothing more.
+    if (ticket != log->lastLoadTicket() || bytesDone >= bytesTotal)
+        return;
+    if (statusBar()->isHidden()) {
+        const QString path = QString::fromUtf8(log->lastLoadPath());
+        loadLabel->setText(tr("Reading %1").arg(displayText(QFileInfo(path).fileName())));
+        loadLabel->setToolTip(displayText(path, 1024));
+        statusBar()->show();
+    }
+    loadBar->setValue(int(bytesDone * 100 / qMax<qint64>(bytesTotal, 1)));
+}
+
+void MainWindow::loadAnswered(quint64 ticket)
+{
+    if (ticket == dashboard->logService()->lastLoadTicket())
+        statusBar()->hide();
 }

@@ -9,6 +9,8 @@ class MainWindow;
 }
 
 class Dashboard;
+class QLabel;
+class QProgressBar;
 
 // The viewer's only window: menus, the dashboard as central widget, and the
 // key label settings read from conf.ini beside the program.
@@ -21,6 +23,7 @@ public:
     ~MainWindow() override;
 
     Dashboard *dashboardWidget() const { return dashboard; }
+    QProgressBar *loadProgressBar() const { return loadBar; }
     const LabelSettings &currentLabelSettings() const { return labelSettings; }
 
     // conf.ini in the program's directory.
@@ -32,9 +35,14 @@ private slots:
     void openSettingsDialog();
     void updateDashboardLabels();
     void showUserUsageDialog();
+    void showLoadProgress(quint64 ticket, qint64 bytesDone, qint64 bytesTotal);
+    void loadAnswered(quint64 ticket);
 
 private:
     Ui::MainWindow *ui;
     Dashboard *dashboard;
     LabelSettings labelSettings;
+    // Shown in the status bar while a log file is being read.
+    QLabel *loadLabel = nullptr;
+    QProgressBar *loadBar = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "piechart.h"
 
+#include "displaytext.h"
+
 #include <QChart>
 #include <QLegend>
 #include <QPieSeries>
@@ -32,13 +34,17 @@ PieChart::PieChart(QWidget *parent)
 
 void PieChart::setClientCounts(const ClientMap &counts)
 {
+    // A growth tick usually leaves the clients as they were; rebuilding a
+    // pie of thousands of slices for nothing would stall the window.
+    if (!seriesList.isEmpty() && counts == shownCounts)
+        return;
+    shownCounts = counts;
+
     for (QPieSeries *old : seriesList) {
         pieChart->removeSeries(old);
         delete old;
     }
     seriesList.clear();
-
-    auto *series = new QPieSeries();
 
     std::vector<SliceRecord> records;
     records.reserve(static_cast<std::size_t>(counts.size()));
@@ -47,17 +53,31 @@ void PieChart::setClientCounts(const ClientMap &counts)
     std::sort(records.begin(), records.end(),
               [](const SliceRecord &a, const SliceRecord &b) { return a.count > b.count; });
 
+    QList<QPieSlice *> slices;
+    slices.reserve(int(records.size()));
     for (const SliceRecord &record : records) {
-        const QString label = record.client + QStringLiteral(" {%0}").arg(record.count);
-        series->append(label, record.count);
+        // The count stays readable however long the client text is.
+        const QString count = QStringLiteral(" {%0}").arg(record.count);
+        const QString label = displayText(record.client, kDisplayLength - count.size()) + count;
+        auto *slice = new QPieSlice(label, record.count);
+        connect(slice, &QPieSlice::hovered, this, &PieChart::sliceHovered);
+        slices.append(slice);
     }
 
+    auto *series = new QPieSeries();
+    batches = 0;
+    connect(series, &QPieSeries::added, this, [this] { ++batches; });
+    // The legend is hidden, but it follows the slice count of every series
+    // on the chart with an entry per slice, each of which it measures again
+    // when one comes or goes: thousands of slices took seconds. Nothing is
+    // to be listed, so it is not told.
+    disconnect(series, &QPieSeries::countChanged, nullptr, nullptr);
+    // On the chart before its slices, so the theme colours them before the
+    // chart's drawing items follow each slice's changes; and all slices in
+    // one append, which makes the series work out shares and angles once.
     pieChart->addSeries(series);
+    series->append(slices);
     seriesList.append(series);
-
-    const auto slices = series->slices();
-    for (QPieSlice *slice : slices)
-        connect(slice, &QPieSlice::hovered, this, &PieChart::sliceHovered);
 }
 
 void PieChart::sliceHovered(bool state)

@@ -19,9 +19,12 @@ class PieChart : public QtCharts::QChartView
 public:
     explicit PieChart(QWidget *parent = nullptr);
 
+    // Replaces the pie; counts equal to those shown leave it as it is.
     void setClientCounts(const ClientMap &counts);
 
     const QList<QtCharts::QPieSeries *> &pieSeries() const { return seriesList; }
+    // How many appends the shown series took (its `added` signals).
+    int sliceBatches() const { return batches; }
 
 private slots:
     void sliceHovered(bool state);
@@ -29,4 +32,6 @@ private slots:
 private:
     QtCharts::QChart *pieChart = nullptr;
     QList<QtCharts::QPieSeries *> seriesList;
+    ClientMap shownCounts;
+    int batches = 0;
 };

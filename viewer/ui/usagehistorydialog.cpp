@@ -14,16 +14,16 @@
 
 #include <algorithm>
 
-UsageHistoryDialog::UsageHistoryDialog(const QString &logPath, const QDateTime &start,
+UsageHistoryDialog::UsageHistoryDialog(LogService *log, const QDateTime &start,
                                        const QDateTime &end, QWidget *parent)
     : QDialog(parent), ui(new Ui::UsageHistoryDialog)
 {
     ui->setupUi(this);
     setWindowTitle(tr("User Usage"));
 
-    // Fill the table before the editors are connected, so setting them
+    // Ask for the table before the editors are connected, so setting them
     // does not run the query a second time.
-    model = std::make_unique<AccessUsageModel>(logPath);
+    model = std::make_unique<AccessUsageModel>(log);
     model->setRange(start, end);
     ui->startDateTime->setDateTime(start);
     ui->endDateTime->setDateTime(end);
@@ -73,7 +73,8 @@ void UsageHistoryDialog::copyTableSelectionToClipboard()
         if (!first)
             text += index.row() == previousRow ? QLatin1Char('\t') : QLatin1Char('\n');
         first = false;
-        text += index.data(Qt::DisplayRole).toString();
+        // The cells may show a cut text; the copy takes the whole of it.
+        text += index.data(AccessUsageModel::FullTextRole).toString();
         previousRow = index.row();
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AccessUsageModel;
+class LogService;
 class QPoint;
 class QShortcut;
 
@@ -14,15 +15,18 @@ namespace Ui {
 class UsageHistoryDialog;
 }
 
-// "User Usage": usage time per client over a range the user can change.
+// "User Usage": usage time per client over a range the user can change,
+// from the log model the window has loaded.
 class UsageHistoryDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    UsageHistoryDialog(const QString &logPath, const QDateTime &start, const QDateTime &end,
+    UsageHistoryDialog(LogService *log, const QDateTime &start, const QDateTime &end,
                        QWidget *parent = nullptr);
     ~UsageHistoryDialog() override;
+
+    AccessUsageModel *usageModel() const { return model.get(); }
 
 private slots:
     void dateTimeChanged();

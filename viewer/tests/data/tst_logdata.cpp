@@ -36,6 +36,7 @@ private slots:
     void loadAndGrowth();
     void failedLoadKeepsData();
     void replacedByShorterFile();
+    void progressAndAbandon();
     void defaultPathOrder();
     void windowsDirectoryLookup();
     void usageTotals_data();
@@ -128,6 +129,63 @@ void TestLogData::replacedByShorterFile()
     writeFile(path, line(40, logon, "D") + line(41, logon, "E") + line(42, logon, "F"), QIODevice::Append);
     QVERIFY(data.reloadIfGrown());
     QCOMPARE(describe(data.totalSeries()), QString("30{C=1} 40{C=1,D=1} 41{C=1,D=1,E=1} 42{C=1,D=1,E=1,F=1}"));
+}
+
+void TestLogData::progressAndAbandon()
+{
+    // A log of a few blocks: a logon, lines the parser skips, a logoff.
+    const QString big = dir.filePath("big.log");
+    QByteArray log = line(0, logon, "A");
+    const QByteArray skipped(79, 'x');
+    while (log.size() < 3 * 1024 * 1024 + 100)
+        log += skipped + '\n';
+    log += line(10, logoff, "A");
+    writeFile(big, log);
+    const QString small = dir.filePath("small.log");
+    writeFile(small, line(0, logon, "B"));
+
+    QVector<qint64> done;
+    LogData data(small.toUtf8(), [&](qint64 bytesDone, qint64 bytesTotal) {
+        if (bytesTotal != qint64(log.size()) && bytesTotal != qint64(line(0, logon, "B").size()))
+            qFatal("unexpected total %lld", bytesTotal);
+        done.append(bytesDone);
+        return true;
+    });
+    QCOMPARE(done, QVector<qint64>({qint64(line(0, logon, "B").size())}));
+
+    // Abandoned in the second block: path, series and position stay.
+    done.clear();
+    data.setProgressHandler([&](qint64 bytesDone, qint64) {
+        done.append(bytesDone);
+        return done.size() < 2;
+    });
+    data.load(big.toUtf8());
+    QCOMPARE(done.size(), 2);
+    QCOMPARE(data.path(), small.toUtf8());
+    QCOMPARE(describe(data.totalSeries()), QString("0{B=1}"));
+
+    // Let through, each block is reported, the last at the file's size.
+    done.clear();
+    data.setProgressHandler([&](qint64 bytesDone, qint64) {
+        done.append(bytesDone);
+        return true;
+    });
+    data.load(big.toUtf8());
+    QCOMPARE(done.size(), 4);
+    QVERIFY(std::is_sorted(done.begin(), done.end()));
+    QCOMPARE(done.last(), qint64(log.size()));
+    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{}"));
+
+    // An abandoned reload reports no growth and keeps the model; the next
+    // tick reads the file.
+    writeFile(big, line(20, logon, "C"), QIODevice::Append);
+    data.setProgressHandler([](qint64, qint64) { return false; });
+    QVERIFY(!data.reloadIfGrown());
+    QCOMPARE(data.position(), qint64(log.size()));
+    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{}"));
+    data.setProgressHandler(LogData::ProgressHandler());
+    QVERIFY(data.reloadIfGrown());
+    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{} 20{C=1}"));
 }
 
 void TestLogData::defaultPathOrder()

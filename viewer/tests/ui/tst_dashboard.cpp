@@ -1,9 +1,12 @@
 #include "dashboard.h"
 #include "daterangeselectionwidget.h"
+#include "logservice.h"
 #include "piechart.h"
 #include "timeseriesplot.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 
 #include <QApplication>
 #include <QChart>
@@ -15,12 +18,18 @@
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 using namespace QtCharts;
+
+// The model answers on its own thread: wait until every request is answered.
+#define SETTLE(d) QVERIFY(QTest::qWaitFor([&] { return !(d).busy(); }, 10000))
 
 namespace {
 
@@ -32,6 +41,62 @@ QByteArray line(const QDateTime &t, const char *event, const char *client, const
     if (*key)
         text += QByteArray(",PC,") + key;
     return text + '\n';
+}
+
+// A log of a few parse blocks (1 MB each): lines the parser skips, then
+// `tail`.
+QByteArray blocksThen(const QByteArray &tail)
+{
+    QByteArray log;
+    const QByteArray skipped = QByteArray(79, 'x') + '\n';
+    while (log.size() < 3 * 1024 * 1024)
+        log += skipped;
+    return log + tail;
+}
+
+// Holds the worker in the parse of the first ticket at or above `from`,
+// after its `atBlock`th block, until release(); counts the blocks read per
+// ticket.
+struct ParseGate
+{
+    explicit ParseGate(LogService *log, int atBlock = 1)
+    {
+        log->setBlockObserver([this, atBlock](quint64 ticket) {
+            int n;
+            {
+                QMutexLocker lock(&mutex);
+                n = ++blocks[ticket];
+            }
+            if (ticket >= from && n == atBlock && !held.exchange(true)) {
+                onWorkerThread = QThread::currentThread() != mainThread;
+                released = go.tryAcquire(1, 10000);
+            }
+        });
+    }
+    bool waitHeld() { return QTest::qWaitFor([this] { return held.load(); }, 10000); }
+    void release() { go.release(); }
+    int blocksOf(quint64 ticket)
+    {
+        QMutexLocker lock(&mutex);
+        return blocks[ticket];
+    }
+
+    std::atomic<quint64> from{0};
+    std::atomic<bool> held{false};
+    std::atomic<bool> onWorkerThread{false};
+    std::atomic<bool> released{false};
+    QThread *mainThread = QThread::currentThread();
+    QSemaphore go;
+    QMutex mutex;
+    std::map<quint64, int> blocks;
+};
+
+int answersOfKind(const QSignalSpy &spy, ViewAnswer::Kind kind)
+{
+    int n = 0;
+    for (const QList<QVariant> &args : spy)
+        n += args.at(0).value<ViewAnswer>().kind == kind;
+    return n;
 }
 
 QStringList pieLabels(Dashboard &d)
@@ -101,6 +166,10 @@ private slots:
     void clickOnEmptyPlotShowsEpochUntilAnotherLog();
     void dragZoomsAndUpdatesBar();
     void presetAndCustomRangeSetFollowing();
+    void parseRunsOffTheWindowThread();
+    void openingAnotherFileAbandonsLoad();
+    void growthChecksDoNotStack();
+    void answerForALeftRangeIsDropped();
 
 private:
     QString writeLog(const QByteArray &content);
@@ -155,6 +224,7 @@ void TestDashboard::rangesUnder30SecondsIgnored()
 
     Dashboard d;
     d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
     const auto before = d.displayedRange();
     const QStringList namesBefore = plottedNames(d);
     QCOMPARE(namesBefore, QStringList({"111", "222", "total"}));
@@ -162,6 +232,7 @@ void TestDashboard::rangesUnder30SecondsIgnored()
     // A range three days back: key 222 alone there.
     const QDateTime t0 = now.addDays(-3).addSecs(-5);
     d.updatePlots(t0, t0.addSecs(seconds), false);
+    SETTLE(d);
     if (applied) {
         QCOMPARE(plottedNames(d), names);
         QCOMPARE(d.displayedRange().first, t0);
@@ -176,12 +247,14 @@ void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
 {
     Dashboard d;
     d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
 
     // Default range, the past week: both keys and the total.
     QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
 
     // Past day: only key 111 has samples; the total would repeat it.
     d.updatePlots(now.addDays(-1), now, false);
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"111"}));
     QCOMPARE(d.plot()->records().count("222"), std::size_t(1));   // listed, without points
     QCOMPARE(d.plot()->xAxis()->min(), now.addDays(-1));
@@ -192,6 +265,7 @@ void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
 
     // Key-less sessions only: a single "total" series is drawn.
     d.setLogFile(writeLog(line(early, "Client logon", "10.0.0.7", "")));
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"total"}));
 }
 
@@ -199,10 +273,13 @@ void TestDashboard::labelsReplaceKeyNames()
 {
     Dashboard d;
     d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
     d.updatePlots(now.addDays(-5), now, true);
+    SETTLE(d);
     const auto range = d.displayedRange();
 
     d.setKeyLabels({{"111", "Lab PC"}, {"333", "unused"}});
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"222", "Lab PC", "total"}));
     QStringList legend;
     for (QLegendMarker *marker : d.plot()->chart()->legend()->markers())
@@ -212,15 +289,19 @@ void TestDashboard::labelsReplaceKeyNames()
     QCOMPARE(d.displayedRange(), range);
 
     d.setKeyLabels({{"total", "All keys"}});
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"111", "222", "All keys"}));
 
     d.setKeyLabels({});
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
 
     // A name two keys would share gets the serial, so each keeps its line.
     d.setKeyLabels({{"111", "Lab"}, {"222", "Lab"}});
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"Lab (111)", "Lab (222)", "total"}));
     d.setKeyLabels({{"111", "222"}});
+    SETTLE(d);
     QCOMPARE(plottedNames(d), QStringList({"222 (111)", "222 (222)", "total"}));
     for (const auto &entry : d.plot()->records())
         QVERIFY(std::is_sorted(entry.second.times.begin(), entry.second.times.end()));
@@ -231,6 +312,7 @@ void TestDashboard::timerReloadsOnlyGrownLog()
     Dashboard d;
     const QString path = writeLog(twoKeyLog);
     d.setLogFile(path);
+    SETTLE(d);
     QVERIFY(d.followsNow());
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}"}));
     const auto range = d.displayedRange();
@@ -238,6 +320,7 @@ void TestDashboard::timerReloadsOnlyGrownLog()
     // Unchanged file: nothing is redrawn.
     d.plot()->clearSeries();
     QMetaObject::invokeMethod(&d, "timerTimeout");
+    SETTLE(d);
     QVERIFY(d.plot()->records().empty());
     QCOMPARE(d.displayedRange(), range);
 
@@ -248,6 +331,7 @@ void TestDashboard::timerReloadsOnlyGrownLog()
         file.write(line(now.addSecs(-10), "Client logon", "10.0.0.3", "111"));
     }
     QMetaObject::invokeMethod(&d, "timerTimeout");
+    SETTLE(d);
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}"}));
     QCOMPARE(d.displayedRange().first, range.first);
     const qint64 ahead = QDateTime::currentDateTime().secsTo(d.displayedRange().second);
@@ -257,6 +341,7 @@ void TestDashboard::timerReloadsOnlyGrownLog()
     // A fixed range from the date bar stops following; the pie still refreshes.
     QMetaObject::invokeMethod(&d, "dateWidgetChanged", Q_ARG(QDateTime, now.addDays(-4)),
                               Q_ARG(QDateTime, now.addDays(-2)));
+    SETTLE(d);
     QVERIFY(!d.followsNow());
     const auto fixed = d.displayedRange();
     {
@@ -265,6 +350,7 @@ void TestDashboard::timerReloadsOnlyGrownLog()
         file.write(line(now.addSecs(-5), "Client logon", "10.0.0.4", "111"));
     }
     QMetaObject::invokeMethod(&d, "timerTimeout");
+    SETTLE(d);
     QCOMPARE(d.displayedRange(), fixed);
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}", "10.0.0.4 {1}"}));
 }
@@ -274,10 +360,12 @@ void TestDashboard::clickInspectsInstantAndShowLatestRestores()
     Dashboard d;
     const QString path = writeLog(twoKeyLog);
     d.setLogFile(path);
+    SETTLE(d);
     d.resize(900, 900);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.updatePlots(early.addSecs(-1800), now, false);
+    SETTLE(d);
 
     // No past instant shown yet: no context menu.
     QCOMPARE(contextMenu(d), QStringList());
@@ -286,6 +374,7 @@ void TestDashboard::clickInspectsInstantAndShowLatestRestores()
     // the next point is an hour later with value 1.
     const QPoint p = pixelOf(d.plot(), early.addSecs(60), 2.0 - 60.0 / 3600.0);
     QTest::mouseClick(d.plot()->viewport(), Qt::LeftButton, {}, p);
+    SETTLE(d);
     QCOMPARE(d.pie()->chart()->title(), "Users at " + early.toString("yyyy-M-d H:mm:ss"));
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.1 {1}", "10.0.0.2 {1}"}));
     QVERIFY(d.showsPastTime());
@@ -299,9 +388,11 @@ void TestDashboard::clickInspectsInstantAndShowLatestRestores()
         file.write(line(now.addSecs(-10), "Client logon", "10.0.0.3", "111"));
     }
     QMetaObject::invokeMethod(&d, "timerTimeout");
+    SETTLE(d);
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.1 {1}", "10.0.0.2 {1}"}));
 
     QCOMPARE(contextMenu(d, "Show latest"), QStringList({"Show latest"}));
+    SETTLE(d);
     QCOMPARE(d.pie()->chart()->title(), QString("Active Users"));
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}"}));
     QVERIFY(!d.showsPastTime());
@@ -312,15 +403,18 @@ void TestDashboard::clickOnEmptyPlotShowsEpochUntilAnotherLog()
 {
     Dashboard d;
     d.setLogFile(writeLog(QByteArray()));
+    SETTLE(d);
     d.resize(900, 900);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.plot()->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    SETTLE(d);
     QCOMPARE(d.pie()->chart()->title(), QString("Users at 1970-1-1 2:00:00"));
     QCOMPARE(pieLabels(d), QStringList());
 
     // Another log file: the pie goes back to the latest clients.
     d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
     QCOMPARE(d.pie()->chart()->title(), QString("Active Users"));
     QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}"}));
     QVERIFY(!d.showsPastTime());
@@ -330,10 +424,12 @@ void TestDashboard::dragZoomsAndUpdatesBar()
 {
     Dashboard d;
     d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
     d.resize(900, 900);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.updatePlots(now.addSecs(-4 * 3600), now, false);
+    SETTLE(d);
     const QString title = d.pie()->chart()->title();
 
     const QPoint from = pixelOf(d.plot(), now.addSecs(-3 * 3600), 1);
@@ -342,6 +438,7 @@ void TestDashboard::dragZoomsAndUpdatesBar()
     QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d.plot()->viewport(), &move);
     QTest::mouseRelease(d.plot()->viewport(), Qt::LeftButton, {}, to);
+    SETTLE(d);
 
     const auto range = d.displayedRange();
     QVERIFY(qAbs(range.first.secsTo(now.addSecs(-3 * 3600))) < 120);
@@ -356,17 +453,138 @@ void TestDashboard::presetAndCustomRangeSetFollowing()
 {
     Dashboard d;
     d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
     for (QAction *a : d.dateRange()->presetMenu()->actions())
         if (a->text() == "Past day")
             a->trigger();
+    SETTLE(d);
     QVERIFY(d.followsNow());
     QVERIFY(qAbs(d.displayedRange().first.secsTo(d.displayedRange().second) - 86400) < 5);
     QCOMPARE(plottedNames(d), QStringList({"111"}));
 
     auto *zoom = d.dateRange()->findChild<QToolButton *>("zoomOutButton");
     QTest::mouseClick(zoom, Qt::LeftButton);
+    SETTLE(d);
     QVERIFY(!d.followsNow());
     QVERIFY(qAbs(d.displayedRange().first.secsTo(d.displayedRange().second) - 2 * 86400) < 120);
+}
+
+void TestDashboard::parseRunsOffTheWindowThread()
+{
+    Dashboard d;
+    const QString small = writeLog(twoKeyLog);
+    d.setLogFile(small);
+    SETTLE(d);
+    const QString big = writeLog(blocksThen(line(early, "Client logon", "10.0.0.8", "111")));
+    ParseGate gate(d.logService());
+
+    QSignalSpy answers(d.logService(), &LogService::answered);
+    gate.from = d.logService()->lastLoadTicket() + 1;
+    d.setLogFile(big);
+    // The worker is held inside the parse, and this thread goes on: the
+    // window answers and still shows the file loaded before.
+    QVERIFY(gate.waitHeld());
+    QVERIFY(d.logService()->parsing());
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}"}));
+    QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
+    QCOMPARE(d.logFileName(), small);
+    // Ticks while the parse runs start nothing.
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(&d, "timerTimeout");
+    gate.release();
+    SETTLE(d);
+    QVERIFY(gate.released);
+    QVERIFY(gate.onWorkerThread);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answersOfKind(answers, ViewAnswer::Load), 1);
+    QCOMPARE(d.logFileName(), big);
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.8 {1}"}));
+    QCOMPARE(plottedNames(d), QStringList({"111"}));
+}
+
+void TestDashboard::openingAnotherFileAbandonsLoad()
+{
+    Dashboard d;
+    SETTLE(d);
+    const QString big = writeLog(blocksThen(line(early, "Client logon", "10.0.0.8", "111")));
+    const QString small = writeLog(twoKeyLog);
+    ParseGate gate(d.logService());
+    gate.from = d.logService()->lastLoadTicket() + 1;
+    d.setLogFile(big);
+    const quint64 bigTicket = d.logService()->lastLoadTicket();
+    QVERIFY(gate.waitHeld());
+    d.setLogFile(small);
+    gate.release();
+    SETTLE(d);
+    // The first file was left after the block it was held in.
+    QCOMPARE(gate.blocksOf(bigTicket), 1);
+    QCOMPARE(d.logFileName(), small);
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}"}));
+    QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
+}
+
+void TestDashboard::growthChecksDoNotStack()
+{
+    Dashboard d;
+    const QString path = writeLog(twoKeyLog);
+    d.setLogFile(path);
+    SETTLE(d);
+    ParseGate gate(d.logService());
+    gate.from = d.logService()->lastLoadTicket() + 1;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(line(now.addSecs(-10), "Client logon", "10.0.0.3", "111"));
+    }
+    QSignalSpy answers(d.logService(), &LogService::answered);
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    QVERIFY(gate.waitHeld());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(line(now.addSecs(-5), "Client logon", "10.0.0.4", "111"));
+    }
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(&d, "timerTimeout");
+    gate.release();
+    SETTLE(d);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answersOfKind(answers, ViewAnswer::Reload), 1);
+    // The next tick reads what came meanwhile.
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    SETTLE(d);
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}", "10.0.0.4 {1}"}));
+}
+
+void TestDashboard::answerForALeftRangeIsDropped()
+{
+    Dashboard d;
+    const QString path = writeLog(twoKeyLog);
+    d.setLogFile(path);
+    SETTLE(d);
+    QVERIFY(d.followsNow());
+    ParseGate gate(d.logService());
+    gate.from = d.logService()->lastLoadTicket() + 1;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(line(now.addSecs(-10), "Client logon", "10.0.0.3", "111"));
+    }
+    // A growth check asks for the followed range up to an hour ahead; the
+    // user picks a fixed range before it is answered.
+    QMetaObject::invokeMethod(&d, "timerTimeout");
+    QVERIFY(gate.waitHeld());
+    const QDateTime t0 = now.addDays(-4);
+    const QDateTime t1 = now.addDays(-2);
+    QMetaObject::invokeMethod(&d, "dateWidgetChanged", Q_ARG(QDateTime, t0), Q_ARG(QDateTime, t1));
+    gate.release();
+    SETTLE(d);
+    QCOMPARE(d.displayedRange(), qMakePair(t0, t1));
+    QCOMPARE(d.plot()->xAxis()->min(), t0);
+    QCOMPARE(d.plot()->xAxis()->max(), t1);
+    QCOMPARE(plottedNames(d), QStringList({"222"}));
+    // The pie did not change range, so the growth reaches it.
+    QCOMPARE(pieLabels(d), QStringList({"10.0.0.2 {1}", "10.0.0.3 {1}"}));
 }
 
 QTEST_MAIN(TestDashboard)

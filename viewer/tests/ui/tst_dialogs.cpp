@@ -2,6 +2,7 @@
 
 #include "aboutdialog.h"
 #include "accessusagemodel.h"
+#include "logservice.h"
 #include "optionsdialog.h"
 #include "serialappmaptablemodel.h"
 #include "usagehistorydialog.h"
@@ -49,6 +50,22 @@ QString tableText(const QAbstractItemModel *model)
     return lines.join(QLatin1Char(';'));
 }
 
+// A log model on its own thread, with `path` loaded.
+std::unique_ptr<LogService> loaded(const QString &path)
+{
+    auto log = std::make_unique<LogService>();
+    log->load(path.toUtf8());
+    if (!QTest::qWaitFor([&] { return !log->busy(); }, 10000))
+        qFatal("no answer from the log model");
+    return log;
+}
+
+// Waits for the answer to the model's last range.
+bool settled(const AccessUsageModel &model)
+{
+    return QTest::qWaitFor([&] { return !model.pending(); }, 10000);
+}
+
 }  // namespace
 
 class TestDialogs : public QObject
@@ -58,6 +75,7 @@ class TestDialogs : public QObject
 private:
     QTemporaryDir dir;
     QString logPath;
+    std::unique_ptr<LogService> log;
 
 private slots:
     void initTestCase()
@@ -67,6 +85,8 @@ private slots:
         QFile f(logPath);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(usageLog);
+        f.close();
+        log = loaded(logPath);
     }
 
     void durationFormat_data()
@@ -88,8 +108,9 @@ private slots:
 
     void usageRowsLargestFirst()
     {
-        AccessUsageModel model(logPath);
+        AccessUsageModel model(log.get());
         model.setRange(at(9, 0), at(10, 0));
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(tableText(&model), QStringLiteral("10.0.0.2|0 d 00:04:00;10.0.0.1|0 d 00:01:40;"
@@ -97,17 +118,65 @@ private slots:
 
         // A narrower range re-queries; a client seen only at the range's end is listed with 0.
         model.setRange(at(9, 1, 40), at(9, 6));
+        QVERIFY(settled(model));
         QCOMPARE(tableText(&model),
                  QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
 
         model.setRange(at(10, 0), at(9, 0));  // end before start: nothing
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 0);
+
+        // Two ranges asked in a row: only the answer to the second is shown.
+        model.setRange(at(9, 0), at(10, 0));
+        model.setRange(at(9, 1, 40), at(9, 6));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QVERIFY(settled(model));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(tableText(&model),
+                 QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
+    }
+
+    // A client text of any length shows cut in its cell (more of it in the
+    // tooltip), while the model and the clipboard keep the whole text.
+    void longClientTextsCutInCellsOnly()
+    {
+        const QString longName = QString(100000, QLatin1Char('c')) + QStringLiteral("-end");
+        const QString path = dir.filePath(QStringLiteral("long.log"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("03/14/2022,09:00:00,Client logon," + longName.toUtf8() + ",x\n"
+                "03/14/2022,09:00:10,Client logoff/disconnect," + longName.toUtf8() + ",x\n");
+        f.close();
+        const auto longLog = loaded(path);
+
+        UsageHistoryDialog dialog(longLog.get(), at(9, 0), at(10, 0));
+        QVERIFY(settled(*dialog.usageModel()));
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        const QModelIndex cell = view->model()->index(0, 0);
+        const QString shown = cell.data().toString();
+        QCOMPARE(shown.size(), 64);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(longName.startsWith(shown.left(63)));
+        QVERIFY(cell.data(Qt::ToolTipRole).toString().size() <= 1024);
+        QCOMPARE(cell.data(AccessUsageModel::FullTextRole).toString(), longName);
+        QVERIFY(!view->model()->index(0, 1).data(Qt::ToolTipRole).isValid());
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        view->selectRow(0);
+        emit view->customContextMenuRequested(QPoint(5, 5));
+        auto *menu = dialog.findChild<QMenu *>();
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), longName + QStringLiteral("\t0 d 00:00:10"));
+        menu->close();
     }
 
     void usageModelHeadersAndFlags()
     {
-        AccessUsageModel model(logPath);
+        AccessUsageModel model(log.get());
         model.setRange(at(9, 0), at(10, 0));
+        QVERIFY(settled(model));
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("IP"));
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("Total Usage Duration\n(d HH:mm:ss)"));
@@ -126,14 +195,17 @@ private slots:
     void usageModelWithUnreadableLogIsEmpty()
     {
         // No default log beside the test program either.
-        AccessUsageModel model(dir.filePath(QStringLiteral("missing.log")));
+        const auto missing = loaded(dir.filePath(QStringLiteral("missing.log")));
+        AccessUsageModel model(missing.get());
         model.setRange(at(0, 0), at(23, 59));
+        QVERIFY(settled(model));
         QCOMPARE(model.rowCount(), 0);
     }
 
     void usageDialogFormAndRange()
     {
-        UsageHistoryDialog dialog(logPath, at(9, 0), at(10, 0));
+        UsageHistoryDialog dialog(log.get(), at(9, 0), at(10, 0));
+        QVERIFY(settled(*dialog.usageModel()));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("User Usage"));
         QCOMPARE(dialog.size(), QSize(468, 484));
         auto *start = dialog.findChild<QDateTimeEdit *>(QStringLiteral("startDateTime"));
@@ -158,6 +230,7 @@ private slots:
         // Either editor re-queries at once.
         start->setDateTime(at(9, 1, 40));
         end->setDateTime(at(9, 6));
+        QVERIFY(settled(*dialog.usageModel()));
         QCOMPARE(tableText(view->model()),
                  QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
 
@@ -167,7 +240,8 @@ private slots:
 
     void copyWholeRowsWithShortcut()
     {
-        UsageHistoryDialog dialog(logPath, at(9, 0), at(10, 0));
+        UsageHistoryDialog dialog(log.get(), at(9, 0), at(10, 0));
+        QVERIFY(settled(*dialog.usageModel()));
         auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
         dialog.show();
         QApplication::setActiveWindow(&dialog);
@@ -189,7 +263,8 @@ private slots:
 
     void copyOneColumnFromContextMenu()
     {
-        UsageHistoryDialog dialog(logPath, at(9, 0), at(10, 0));
+        UsageHistoryDialog dialog(log.get(), at(9, 0), at(10, 0));
+        QVERIFY(settled(*dialog.usageModel()));
         auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
         view->selectionModel()->select(view->model()->index(2, 1), QItemSelectionModel::Select);
         view->selectionModel()->select(view->model()->index(0, 1), QItemSelectionModel::Select);

@@ -6,7 +6,9 @@
 // default log written here beside it are this program's alone.
 
 #include "aboutdialog.h"
+#include "accessusagemodel.h"
 #include "dashboard.h"
+#include "logservice.h"
 #include "labelsettings.h"
 #include "mainwindow.h"
 #include "optionsdialog.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -71,6 +74,12 @@ bool invokeSlot(MainWindow &window, const char *slot)
     return QMetaObject::invokeMethod(&window, slot, Qt::DirectConnection);
 }
 
+// The model answers on its own thread: wait until every request is answered.
+bool settled(MainWindow &window)
+{
+    return QTest::qWaitFor([&] { return !window.dashboardWidget()->busy(); }, 10000);
+}
+
 const QByteArray confWithExtras = "[main]\n"
                                   "EnableSerialLabelMap=true\n"
                                   "[SerialMap]\n"
@@ -102,6 +111,7 @@ private slots:
     {
         writeFile(confPath(), confWithExtras);
         MainWindow window;
+        QVERIFY(settled(window));
         QCOMPARE(window.dashboardWidget()->keyLabels().value(QStringLiteral("333")),
                  QStringLiteral("Old PC"));
 
@@ -134,6 +144,7 @@ private slots:
         writeFile(confPath(), confWithExtras);
         {
             MainWindow window;
+            QVERIFY(settled(window));
             whenShown<OptionsDialog>([](OptionsDialog *d) {
                 auto *view = d->findChild<QTableView *>(QStringLiteral("tableView"));
                 const int rows = view->model()->rowCount();
@@ -150,6 +161,7 @@ private slots:
         // Without a settings file, cancelling does not create one.
         QFile::remove(confPath());
         MainWindow window;
+        QVERIFY(settled(window));
         whenShown<OptionsDialog>([](OptionsDialog *d) { d->reject(); });
         QVERIFY(invokeSlot(window, "openSettingsDialog"));
         QVERIFY(!QFileInfo::exists(confPath()));
@@ -159,6 +171,7 @@ private slots:
     {
         writeFile(confPath(), "[main]\nEnableSerialLabelMap=false\n[SerialMap]\n111=Lab PC\n");
         MainWindow window;
+        QVERIFY(settled(window));
         QVERIFY(window.dashboardWidget()->keyLabels().isEmpty());
         QCOMPARE(window.currentLabelSettings().serialMap.value(QStringLiteral("111")),
                  QStringLiteral("Lab PC"));
@@ -172,20 +185,37 @@ private slots:
         QVERIFY(window.dashboardWidget()->keyLabels().isEmpty());
     }
 
-    void usageDialogGetsDashboardRange()
+    void usageDialogGetsDashboardRangeAndModel()
     {
         MainWindow window;
+        QVERIFY(settled(window));
+        window.dashboardWidget()->updatePlots(QDateTime(QDate(2022, 3, 14), QTime(8, 0)),
+                                              QDateTime(QDate(2022, 3, 14), QTime(10, 0)));
+        QVERIFY(settled(window));
         const auto range = window.dashboardWidget()->displayedRange();
+        // The dialog asks the model already loaded: no block of the log is
+        // read again while it is open.
+        std::atomic<int> blocksRead{0};
+        window.dashboardWidget()->logService()->setBlockObserver([&](quint64) { ++blocksRead; });
         QDateTime shownStart, shownEnd;
         QWidget *parent = nullptr;
+        QString firstRow;
         whenShown<UsageHistoryDialog>([&](UsageHistoryDialog *d) {
             parent = d->parentWidget();
             shownStart = d->findChild<QDateTimeEdit *>(QStringLiteral("startDateTime"))->dateTime();
             shownEnd = d->findChild<QDateTimeEdit *>(QStringLiteral("endDateTime"))->dateTime();
+            if (QTest::qWaitFor([d] { return !d->usageModel()->pending(); }, 10000)) {
+                const QAbstractItemModel *m = d->usageModel();
+                firstRow = m->index(0, 0).data().toString() + QLatin1Char('|')
+                           + m->index(0, 1).data().toString();
+            }
             d->reject();
         });
         QVERIFY(invokeSlot(window, "showUserUsageDialog"));
         QCOMPARE(parent, &window);
+        QCOMPARE(firstRow, QStringLiteral("10.0.0.1|0 d 00:10:00"));
+        QCOMPARE(blocksRead.load(), 0);
+        window.dashboardWidget()->logService()->setBlockObserver(nullptr);
         // The editors show whole seconds at most as fine as the range.
         QCOMPARE(shownStart.toSecsSinceEpoch(), range.first.toSecsSinceEpoch());
         QCOMPARE(shownEnd.toSecsSinceEpoch(), range.second.toSecsSinceEpoch());
@@ -195,6 +225,7 @@ private slots:
     void aboutBoxIsModalOverWindow()
     {
         MainWindow window;
+        QVERIFY(settled(window));
         QWidget *parent = nullptr;
         bool modal = false;
         whenShown<AboutDialog>([&](AboutDialog *d) {

@@ -1,4 +1,5 @@
 #include "dashboard.h"
+#include "logservice.h"
 #include "mainwindow.h"
 #include "piechart.h"
 #include "timeseriesplot.h"
@@ -10,16 +11,22 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPieSeries>
+#include <QProgressBar>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace QtCharts;
+
+// The model answers on its own thread: wait until every request is answered.
+#define SETTLE(w) QVERIFY(QTest::qWaitFor([&] { return !(w).dashboardWidget()->busy(); }, 10000))
 
 // The program's directory holds conf.ini and the default log; these tests
 // put files there and move away anything that was there before.
@@ -37,6 +44,7 @@ private slots:
     void labelsFollowFlag_data();
     void labelsFollowFlag();
     void openLogFileDialog();
+    void progressWhileReading();
     void exitClosesWindow();
 
 private:
@@ -107,6 +115,7 @@ void TestMainWindow::titleWithoutLog()
 {
     MainWindow w;
     QCOMPARE(w.windowTitle(), QString("VARDEN Network Log Viewer"));
+    SETTLE(w);
     Dashboard *d = w.dashboardWidget();
     QVERIFY(d->plot()->chart()->series().isEmpty());
     auto *pie = qobject_cast<QPieSeries *>(d->pie()->chart()->series().value(0));
@@ -124,12 +133,14 @@ void TestMainWindow::titleNamesDefaultLogAndStays()
     MainWindow w;
     QCOMPARE(w.windowTitle(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
                                   + QDir::separator() + "QuorvexServer/QuorvexServer.log");
+    SETTLE(w);
     auto *pie = qobject_cast<QPieSeries *>(w.dashboardWidget()->pie()->chart()->series().value(0));
     QCOMPARE(pie->count(), 1);
 
     const QString other = dir.filePath("other.log");
     write(other, QByteArray());
     w.dashboardWidget()->setLogFile(other);
+    SETTLE(w);
     QCOMPARE(w.dashboardWidget()->logFileName(), other);
     QCOMPARE(w.windowTitle().endsWith("QuorvexServer/QuorvexServer.log"), true);
 }
@@ -168,6 +179,7 @@ void TestMainWindow::openLogFileDialog()
 
     MainWindow w;
     w.dashboardWidget()->setLogFile(first);
+    SETTLE(w);
     const QString title = w.windowTitle();
     auto *action = w.findChild<QAction *>("actionLogFile");
 
@@ -210,8 +222,49 @@ void TestMainWindow::openLogFileDialog()
 
     answer(second);
     action->trigger();
+    SETTLE(w);
     QCOMPARE(w.dashboardWidget()->logFileName(), second);
     QCOMPARE(w.windowTitle(), title);
+}
+
+void TestMainWindow::progressWhileReading()
+{
+    // A log of a few 1 MB parse blocks: skipped lines, then one logon.
+    const QString big = dir.filePath("big.log");
+    QByteArray log;
+    while (log.size() < 3 * 1024 * 1024)
+        log += QByteArray(79, 'x') + '\n';
+    log += QDateTime::currentDateTime().toString("MM/dd/yyyy,hh:mm:ss").toUtf8()
+        + ",Client logon,10.0.0.5,x,PC,111\n";
+    write(big, log);
+
+    MainWindow w;
+    SETTLE(w);
+    LogService *service = w.dashboardWidget()->logService();
+    // Hold the worker after the second block of the file.
+    QSemaphore go;
+    std::atomic<bool> held{false};
+    std::atomic<quint64> from{service->lastLoadTicket() + 1};
+    std::atomic<int> blocks{0};
+    service->setBlockObserver([&](quint64 ticket) {
+        if (ticket >= from && ++blocks == 2) {
+            held = true;
+            go.tryAcquire(1, 10000);
+        }
+    });
+    w.dashboardWidget()->setLogFile(big);
+    QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 10000));
+    QTRY_VERIFY(!w.statusBar()->isHidden());
+    QVERIFY(w.loadProgressBar()->value() > 0 && w.loadProgressBar()->value() < 100);
+    const auto labels = w.statusBar()->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+                        [](QLabel *l) { return l->text() == "Reading big.log"; }));
+    go.release();
+    SETTLE(w);
+    QVERIFY(w.statusBar()->isHidden());
+    service->setBlockObserver(nullptr);
+    auto *pie = qobject_cast<QPieSeries *>(w.dashboardWidget()->pie()->chart()->series().value(0));
+    QCOMPARE(pie->count(), 1);
 }
 
 void TestMainWindow::exitClosesWindow()

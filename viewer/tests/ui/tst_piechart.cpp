@@ -16,6 +16,8 @@ private slots:
     void slicesSortedByCountWithLabels();
     void repeatedCallsKeepOneSeries();
     void hoverExplodesAndShowsLabel();
+    void thousandsOfClientsInOneBatch();
+    void longClientTextsCut();
 };
 
 void TestPieChart::emptyMapGivesEmptySeries()
@@ -84,6 +86,52 @@ void TestPieChart::hoverExplodesAndShowsLabel()
     emit slice->hovered(false);
     QVERIFY(!slice->isExploded());
     QVERIFY(!slice->isLabelVisible());
+}
+
+void TestPieChart::thousandsOfClientsInOneBatch()
+{
+    PieChart pie;
+    ClientMap counts;
+    for (int i = 0; i < 5000; ++i)
+        counts.insert("10.1." + QByteArray::number(i / 256) + "." + QByteArray::number(i % 256), 1 + i % 3);
+    pie.setClientCounts(counts);
+    auto *series = pie.pieSeries().first();
+    QCOMPARE(series->count(), 5000);
+    QCOMPARE(pie.sliceBatches(), 1);
+    QCOMPARE(series->sum(), 9999.0);
+
+    // The same clients again: the pie is left as it stands.
+    pie.setClientCounts(counts);
+    QCOMPARE(pie.pieSeries().first(), series);
+    // One count changed: rebuilt, still a slice per client.
+    counts["10.1.0.0"] = 7;
+    pie.setClientCounts(counts);
+    QVERIFY(pie.pieSeries().first() != series);
+    QCOMPARE(pie.pieSeries().first()->count(), 5000);
+    QCOMPARE(pie.pieSeries().first()->slices().first()->label(), QString("10.1.0.0 {7}"));
+}
+
+void TestPieChart::longClientTextsCut()
+{
+    PieChart pie;
+    pie.resize(400, 400);
+    ClientMap counts;
+    counts.insert(QByteArray(100000, 'h'), 12);
+    counts.insert(QByteArray(60, 's'), 1);
+    pie.setClientCounts(counts);
+    auto *series = pie.pieSeries().first();
+    const QString cut = series->slices().at(0)->label();
+    QCOMPARE(cut.size(), 64);
+    QCOMPARE(cut, QString(58, 'h') + QChar(0x2026) + " {12}");
+    // A text that fits beside its count stays whole.
+    QCOMPARE(series->slices().at(1)->label(), QString(60, 's') + " {1}");
+
+    // Hovered, the label is drawn.
+    pie.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pie));
+    emit series->slices().at(0)->hovered(true);
+    QVERIFY(series->slices().at(0)->isLabelVisible());
+    QVERIFY(!pie.grab().isNull());
 }
 
 QTEST_MAIN(TestPieChart)
