@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QChart>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLegend>
@@ -63,11 +64,13 @@ void TestDashboardPlot::legendClickIsNotAnInstantClick()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.updatePlots(now.addSecs(-3 * 3600), now, false);
     TimeSeriesPlot *plot = d.plot();
-    QCOMPARE(plot->chart()->series().size(), 3);
+    // The log is parsed and queried off the window's thread.
+    QTRY_COMPARE(plot->chart()->series().size(), 3);
     QVERIFY(plot->chart()->legend()->isVisible());
 
-    // Click along the middle of the legend until a marker takes the click.
-    const QRectF legend = plot->chart()->legend()->geometry();
+    // Click along the middle of the legend until a marker takes the click;
+    // the legend lays out its new markers over the next turns of the event
+    // loop, so sweep again until it does.
     const auto hiddenLines = [plot] {
         int hidden = 0;
         for (QAbstractSeries *series : plot->chart()->series())
@@ -75,18 +78,25 @@ void TestDashboardPlot::legendClickIsNotAnInstantClick()
         return hidden;
     };
     bool toggled = false;
-    for (qreal x = legend.left() + 2; x < legend.right() && !toggled; x += 3) {
-        QTest::mouseClick(plot->viewport(), Qt::LeftButton, {}, viewPixel(plot, QPointF(x, legend.center().y())));
-        QCOMPARE(d.pie()->chart()->title(), QString("Active Users"));
-        QVERIFY(!d.showsPastTime());
-        toggled = hiddenLines() == 1;
+    QElapsedTimer waited;
+    waited.start();
+    while (!toggled && waited.elapsed() < 5000) {
+        const QRectF legend = plot->chart()->legend()->geometry();
+        for (qreal x = legend.left() + 2; x < legend.right() && !toggled; x += 3) {
+            QTest::mouseClick(plot->viewport(), Qt::LeftButton, {}, viewPixel(plot, QPointF(x, legend.center().y())));
+            QCOMPARE(d.pie()->chart()->title(), QString("Active Users"));
+            QVERIFY(!d.showsPastTime());
+            toggled = hiddenLines() == 1;
+        }
+        if (!toggled)
+            QTest::qWait(20);
     }
     QVERIFY(toggled);
 
     // A click in the plot area still inspects an instant.
     const QRectF area = plot->chart()->plotArea();
     QTest::mouseClick(plot->viewport(), Qt::LeftButton, {}, viewPixel(plot, area.center()));
-    QVERIFY(d.pie()->chart()->title().startsWith("Users at "));
+    QTRY_VERIFY(d.pie()->chart()->title().startsWith("Users at "));
     QVERIFY(d.showsPastTime());
 }
 
