@@ -9,24 +9,56 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 
 class LogFile;
 
 // The parsed key server log: per-key series of active-client samples, the
-// path they came from and the byte offset the last parse reached. The series
-// are kept compactly (see SampleSeries); the queries rebuild client maps.
+// path they came from and the byte offset the last parse reached.
+//
+// Growth: when the file has only grown since the last parse, reloadIfGrown()
+// parses just the new bytes, continuing from the parser state at the old end
+// (an unfinished last line, parsed as it stood, is taken back and read again
+// whole), so the series are the same as a parse of the whole file would
+// give. The first 4 KiB of the file and the 4 KiB before the old end are
+// compared first; when they differ (the file was replaced by a larger one)
+// the whole file is parsed again. A file that shrank is not re-read until it
+// grows past the old end.
+//
+// Progress: a handler set with setProgressHandler() is called after every
+// block read (1 MiB) with the bytes read so far and the file's size;
+// returning false abandons the parse and leaves the model as it was.
+//
+// Threads: a LogData belongs to one thread at a time. It may be moved to or
+// used from another thread (a worker), but its operations, queries included,
+// must not run on two threads at once; the progress handler runs on the
+// thread that parses. Instances share no mutable state (the C library's time
+// zone settings are read, never changed).
 class LogData
 {
 public:
+    // Bytes read so far and the file's size; false abandons the parse.
+    using ProgressHandler = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
+
     LogData();                       // default path, then load()
     explicit LogData(const QByteArray &path);   // the given path, then load()
+    ~LogData();
     LogData(const LogData &) = delete;
     LogData &operator=(const LogData &) = delete;
+    // Moving hands over the parsed model; the moved-from object is empty.
+    LogData(LogData &&other) noexcept;
+    LogData &operator=(LogData &&other) noexcept;
 
     void load(const QByteArray &path);   // UTF-8 path; failure keeps old state
-    bool reloadIfGrown();                // true when the file was re-read
-    void parseStream(std::istream &in);  // appends to seriesByKey, sets readPosition
+    bool reloadIfGrown();                // true when new data was read
+    // Parses the stream from its position to its end with a new parser state
+    // and appends the samples to the series; sets position() to the stream's.
+    // The next reloadIfGrown() parses the file at path() from its start.
+    void parseStream(std::istream &in);
+
+    void setProgressHandler(ProgressHandler handler);
 
     // Queries (fresh copies, the model is not changed).
     QVector<UsageSample> totalSeries() const;
@@ -41,14 +73,22 @@ public:
     // Every series with its samples as client maps. Built on first use after
     // each parse from the compact store: meant for inspection, not for views.
     const QHash<QByteArray, QVector<UsageSample>> &series() const;
+    // The compact series and their client table (see SampleSeries for the
+    // read interface).
+    const SampleStore &store() const;
+    // Bytes of memory the model and the parser state hold (an estimate).
+    qint64 storedBytes() const;
 
 private:
-    void parseFile(LogFile &file);
-    void clearSeries();
+    struct Model;
+    bool parseWhole(LogFile &file, qint64 size);
+    int parseAppended(LogFile &file, qint64 size);
+    void modelChanged();
 
-    SampleStore seriesByKey;
+    std::unique_ptr<Model> model;
     QByteArray logPath;
     qint64 readPosition = -1;
+    ProgressHandler progress;
     mutable QHash<QByteArray, QVector<UsageSample>> expanded;
     mutable bool expandedValid = false;
 };

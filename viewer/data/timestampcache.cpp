@@ -67,6 +67,48 @@ bool scanTimestamp(const char *text, std::size_t length, const char *format, Sta
     return true;
 }
 
+namespace {
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Seconds the local clock is ahead of UTC at instant t; false when the C
+// library cannot break t down.
+bool utcOffset(qint64 t, qint64 &offset)
+{
+    const std::time_t tt = static_cast<std::time_t>(t);
+    if (static_cast<qint64>(tt) != t)
+        return false;
+    std::tm tm{};
+#ifdef _WIN32
+    if (localtime_s(&tm, &tt) != 0)
+        return false;
+#else
+    if (!localtime_r(&tt, &tm))
+        return false;
+#endif
+    const qint64 local = daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400
+            + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    offset = local - t;
+    return true;
+}
+
+} // namespace
+
+// mktime alone decides a repeated local time (the hour the clocks go back)
+// by the daylight saving flag of whatever it converted before, so the same
+// text could give two instants. Every instant whose local time is the given
+// one is found from the UTC offsets around it, and the earliest is taken.
+// A local time that does not exist (the hour skipped when the clocks go
+// forward) keeps mktime's answer.
 qint64 localSeconds(const StampFields &f)
 {
     std::tm tm{};
@@ -77,8 +119,28 @@ qint64 localSeconds(const StampFields &f)
     tm.tm_min = f.minute;
     tm.tm_sec = f.second;
     tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    return static_cast<qint64>(t);
+    const qint64 guess = static_cast<qint64>(std::mktime(&tm));
+    if (guess == -1)
+        return -1;
+
+    // The local time as if it were UTC; an instant t has this local time
+    // when t + offset(t) equals it.
+    const qint64 wall = daysFromCivil(f.year, f.month, f.day) * 86400
+            + f.hour * 3600 + f.minute * 60 + f.second;
+    qint64 best = guess;
+    bool found = false;
+    for (const qint64 probe : {guess - 86400, guess, guess + 86400}) {
+        qint64 offset;
+        if (!utcOffset(probe, offset))
+            continue;
+        const qint64 t = wall - offset;
+        qint64 check;
+        if (utcOffset(t, check) && check == offset && (!found || t < best)) {
+            best = t;
+            found = true;
+        }
+    }
+    return best;
 }
 
 TimestampCache::TimestampCache(const char *format)

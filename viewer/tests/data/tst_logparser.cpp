@@ -20,17 +20,17 @@ using ActiveMap = QHash<QByteArray, ClientMap>;
 Series expand(const SampleStore &store)
 {
     Series series;
-    for (auto it = store.series.cbegin(); it != store.series.cend(); ++it)
-        series.insert(it.key(), store.samples(it.value()));
+    for (int k = 0; k < store.keyCount(); ++k)
+        series.insert(store.keyText(k), store.samples(store.seriesAt(k)));
     return series;
 }
 
 Series parseText(const QByteArray &text)
 {
-    LogParser parser;
-    parser.feed(text.constData(), std::size_t(text.size()));
     SampleStore store;
-    parser.finish(store);
+    LogParser parser(store);
+    parser.feed(text.constData(), std::size_t(text.size()));
+    parser.finish();
     return expand(store);
 }
 
@@ -287,11 +287,11 @@ void TestLogParser::lineEndsAndBlockBoundaries()
 
     // Lines cut anywhere between blocks, also between CR and LF.
     for (int chunk = 1; chunk <= 9; ++chunk) {
-        LogParser parser;
+        SampleStore store;
+        LogParser parser(store);
         for (int i = 0; i < log.size(); i += chunk)
             parser.feed(log.constData() + i, std::size_t(qMin(chunk, log.size() - i)));
-        SampleStore store;
-        parser.finish(store);
+        parser.finish();
         QCOMPARE(describeAll(expand(store)), expected);
     }
 }
