@@ -42,6 +42,31 @@ constexpr std::size_t outOfOrderBudget = 1 << 16;
 
 } // namespace
 
+void LogParser::StampText::assign(std::string_view date, std::string_view time)
+{
+    length = date.size() + 1 + time.size();
+    char *out;
+    if (length <= sizeof inlineText) {
+        out = inlineText;
+        heapText.clear();
+        heapText.shrink_to_fit();
+    } else {
+        heapText.resize(length);
+        out = &heapText[0];
+    }
+    std::memcpy(out, date.data(), date.size());
+    out[date.size()] = ' ';
+    std::memcpy(out + date.size() + 1, time.data(), time.size());
+}
+
+bool LogParser::StampText::equals(std::string_view date, std::string_view time) const
+{
+    const char *d = data();
+    return length == date.size() + 1 + time.size()
+            && std::memcmp(d + date.size() + 1, time.data(), time.size()) == 0
+            && d[date.size()] == ' ' && std::memcmp(d, date.data(), date.size()) == 0;
+}
+
 LogParser::LogParser(SampleStore &store)
     : samples(&store), times(stampFormat)
 {
@@ -311,14 +336,9 @@ void LogParser::parseLine(const char *begin, const char *end)
     // Time stamp: the date exactly as written, one blank, the trimmed time.
     // Consecutive lines mostly share it.
     const std::string_view timeOfDay = trimmedView(fb[1], fe[1]);
-    const std::size_t dateLength = std::size_t(fe[0] - fb[0]);
-    if (!(haveStamp && stamp.size() == dateLength + 1 + timeOfDay.size()
-          && std::memcmp(stamp.data() + dateLength + 1, timeOfDay.data(), timeOfDay.size()) == 0
-          && stamp[dateLength] == ' '
-          && std::memcmp(stamp.data(), fb[0], dateLength) == 0)) {
-        stamp.assign(fb[0], dateLength);
-        stamp.push_back(' ');
-        stamp.append(timeOfDay.data(), timeOfDay.size());
+    const std::string_view date(fb[0], std::size_t(fe[0] - fb[0]));
+    if (!(haveStamp && stamp.equals(date, timeOfDay))) {
+        stamp.assign(date, timeOfDay);
         stampSeconds = times.seconds(stamp.data(), stamp.size());
         haveStamp = true;
     }
@@ -425,8 +445,8 @@ std::size_t LogParser::storedBytes() const
             + keyIndexes.size() * nodeOverhead
             + (activeKeys.capacity() + pendingKeys.capacity()) * sizeof(int)
             + combined.capacity() * sizeof(qint32) + combinedChanged.capacity() * sizeof(quint32)
-            + lastLogonDetail.capacity() + lastLogonStamp.capacity() + lastConnectStamp.capacity()
-            + stamp.capacity() + partialLine.capacity();
+            + lastLogonDetail.capacity() + lastLogonStamp.heapBytes() + lastConnectStamp.heapBytes()
+            + stamp.heapBytes() + partialLine.capacity();
     for (const KeyState &k : keys) {
         n += k.clients.size() * nodeOverhead + k.changed.capacity() * sizeof(quint32);
         for (const auto &r : k.outOfOrder)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,39 @@ class SampleStore;
 // mergeOutOfOrder() puts it in place.
 class LogParser
 {
+    // A time stamp text; the usual ones (19 bytes) are kept without a heap
+    // block, so copying and comparing them per line stays cheap.
+    class StampText
+    {
+    public:
+        StampText() = default;
+        StampText(const StampText &) = default;
+        StampText &operator=(const StampText &o)
+        {
+            length = o.length;
+            if (length <= sizeof inlineText)
+                std::memcpy(inlineText, o.inlineText, length);
+            else
+                heapText = o.heapText;
+            return *this;
+        }
+        void assign(std::string_view date, std::string_view time);
+        bool operator==(const StampText &o) const
+        {
+            return length == o.length && std::memcmp(data(), o.data(), length) == 0;
+        }
+        bool operator!=(const StampText &o) const { return !(*this == o); }
+        bool equals(std::string_view date, std::string_view time) const;
+        const char *data() const { return length <= sizeof inlineText ? inlineText : heapText.data(); }
+        std::size_t size() const { return length; }
+        std::size_t heapBytes() const { return heapText.capacity(); }
+
+    private:
+        std::size_t length = 0;
+        char inlineText[24] = {};
+        std::string heapText;
+    };
+
 public:
     explicit LogParser(SampleStore &store);
 
@@ -100,11 +134,11 @@ private:
 
     int lastLogonKey = 0;
     std::string lastLogonDetail;
-    std::string lastLogonStamp;
-    std::string lastConnectStamp;
+    StampText lastLogonStamp;
+    StampText lastConnectStamp;
     qint32 logonsThisSecond = 0;
 
-    std::string stamp;        // time stamp text of the current line
+    StampText stamp;          // time stamp text of the current line
     qint64 stampSeconds = -1; // and its value
     bool haveStamp = false;
     TimestampCache times;

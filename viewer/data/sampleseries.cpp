@@ -15,6 +15,16 @@ void putVarint(std::vector<quint8> &out, quint64 v)
     out.push_back(quint8(v));
 }
 
+quint8 *putVarint(quint8 *out, quint64 v)
+{
+    while (v >= 0x80) {
+        *out++ = quint8(v | 0x80);
+        v >>= 7;
+    }
+    *out++ = quint8(v);
+    return out;
+}
+
 quint64 getVarint(const quint8 *&p)
 {
     quint64 v = *p++;
@@ -94,14 +104,14 @@ SampleSeries::Cursor::Cursor(const SampleSeries &series, int index)
         }
         return;
     }
-    block = i / blockSamples;
+    block = int(series.blockOf(i));
     const Block &b = series.blocks[std::size_t(block)];
     p = b.bytes.data() + b.samplesAt;
     blockEnd = b.bytes.data() + b.bytes.size();
     t = b.firstTime;
     s = 0;
     decodeHeader();
-    for (int k = i % blockSamples; k > 0; --k) {
+    for (int k = i - b.first; k > 0; --k) {
         skipChanges();
         decodeHeader();
     }
@@ -177,8 +187,8 @@ void SampleSeries::Reader::moveTo(int index)
         current = -1;
         return;
     }
-    const std::size_t b = std::size_t(index / blockSamples);
-    const int blockStart = int(b) * blockSamples;
+    const std::size_t b = index < series.sealedCount ? series.blockOf(index) : series.blocks.size();
+    const int blockStart = b < series.blocks.size() ? series.blocks[b].first : series.sealedCount;
     int from;
     if (current < index && current >= blockStart - 1) {
         from = current + 1;   // walking on is shorter than starting over
@@ -210,6 +220,13 @@ qint32 SampleSeries::sessions(int i) const
     return Cursor(*this, i).sessions();
 }
 
+std::size_t SampleSeries::blockOf(int i) const
+{
+    const auto it = std::upper_bound(blocks.begin(), blocks.end(), i,
+                                     [](int index, const Block &b) { return index < b.first; });
+    return std::size_t(it - blocks.begin()) - 1;
+}
+
 int SampleSeries::lowerBound(qint64 t) const
 {
     if (!hasOpen)
@@ -218,7 +235,7 @@ int SampleSeries::lowerBound(qint64 t) const
         return t <= openTime ? sealedCount : size();
     const auto it = std::partition_point(blocks.begin(), blocks.end(),
                                          [t](const Block &b) { return b.lastTime < t; });
-    Cursor c(*this, int(it - blocks.begin()) * blockSamples);
+    Cursor c(*this, it->first);
     while (c.time() < t)
         c.next();
     return c.index();
@@ -249,29 +266,32 @@ void SampleSeries::readSnapshot(const Block &block, std::vector<Change> &out)
 
 std::vector<SampleSeries::Change> SampleSeries::stateAfterBlock(std::size_t b) const
 {
-    std::vector<Change> snapshot;
-    readSnapshot(blocks[b], snapshot);
-    std::unordered_map<quint32, qint32> present;
-    present.reserve(snapshot.size());
-    for (const Change &c : snapshot)
-        present.emplace(c.client, c.count);
-    Cursor c(*this, int(b) * blockSamples);
-    for (int k = 0; k < blocks[b].count; ++k, c.next()) {
-        for (const Change &change : c.changes()) {
-            if (change.client == resetMark)
-                present.clear();
-            else if (change.count > 0)
-                present[change.client] = change.count;
-            else
-                present.erase(change.client);
+    const Block &block = blocks[b];
+    std::vector<Change> state;   // sorted by client
+    readSnapshot(block, state);
+    const quint8 *p = block.bytes.data() + block.samplesAt;
+    const auto byClient = [](const Change &a, quint32 client) { return a.client < client; };
+    for (int k = 0; k < block.count; ++k) {
+        skipVarint(p);
+        skipVarint(p);
+        const quint64 v = getVarint(p);
+        if (v & 1)
+            state.clear();
+        for (quint64 n = v >> 1; n > 0; --n) {
+            const quint32 client = quint32(getVarint(p));
+            const qint32 count = qint32(getVarint(p));
+            const auto it = std::lower_bound(state.begin(), state.end(), client, byClient);
+            if (it != state.end() && it->client == client) {
+                if (count > 0)
+                    it->count = count;
+                else
+                    state.erase(it);
+            } else if (count > 0) {
+                state.insert(it, Change{client, count});
+            }
         }
     }
-    snapshot.clear();
-    for (const auto &entry : present)
-        snapshot.push_back(Change{entry.first, entry.second});
-    std::sort(snapshot.begin(), snapshot.end(),
-              [](const Change &a, const Change &b) { return a.client < b.client; });
-    return snapshot;
+    return state;
 }
 
 // Packs the open sample. Of its changes only those after the last reset
@@ -311,7 +331,7 @@ void SampleSeries::seal()
         end = w;
     }
 
-    if (blocks.empty() || blocks.back().count == blockSamples) {
+    if (blocks.empty() || blocks.back().count >= blockSamples) {
         std::vector<Change> snapshot;
         if (!blocks.empty()) {
             snapshot = stateAfterBlock(blocks.size() - 1);
@@ -328,19 +348,29 @@ void SampleSeries::seal()
             previous = c.client;
         }
         b.samplesAt = quint32(b.bytes.size());
+        b.first = sealedCount;
         b.firstTime = openTime;
         b.lastTime = openTime;
         b.lastSessions = 0;
     }
     Block &b = blocks.back();
-    std::vector<quint8> &out = b.bytes;
-    putVarint(out, quint64(openTime - b.lastTime));
-    putVarint(out, zigzag(qint64(openSessions) - (b.count ? b.lastSessions : 0)));
-    putVarint(out, (quint64(end - start) << 1) | (reset ? 1 : 0));
+    // At most 10 bytes a number: the header, then a client and a count per
+    // change. Small samples are written through a buffer on the stack.
+    quint8 small[96];
+    const std::size_t most = 30 + (end - start) * 20;
+    std::vector<quint8> large;
+    if (most > sizeof small)
+        large.resize(most);
+    quint8 *const begin = most > sizeof small ? large.data() : small;
+    quint8 *out = begin;
+    out = putVarint(out, quint64(openTime - b.lastTime));
+    out = putVarint(out, zigzag(qint64(openSessions) - (b.count ? b.lastSessions : 0)));
+    out = putVarint(out, (quint64(end - start) << 1) | (reset ? 1 : 0));
     for (std::size_t j = start; j < end; ++j) {
-        putVarint(out, v[j].client);
-        putVarint(out, quint64(std::max(v[j].count, 0)));
+        out = putVarint(out, v[j].client);
+        out = putVarint(out, quint64(std::max(v[j].count, 0)));
     }
+    b.bytes.insert(b.bytes.end(), begin, out);
     b.lastTime = openTime;
     b.lastSessions = openSessions;
     ++b.count;
@@ -348,32 +378,34 @@ void SampleSeries::seal()
     openChanges.clear();
 }
 
-// Rewrites the series from the block of the first replaced time on. A sample
-// that follows its old predecessor keeps its changes; every other one starts
-// from its full client list.
+// Rewrites the series from the block of the first replaced time on, up to
+// the first block after the last replaced time; the blocks after that are
+// kept as they are. A sample that follows its old predecessor keeps its
+// changes; every other one starts from its full client list.
 void SampleSeries::merge(const Replacements &replacements)
 {
     if (replacements.empty())
         return;
     const int first = lowerBound(replacements.begin()->first);
-    const std::size_t b = std::min(std::size_t(first / blockSamples), blocks.size());
+    const std::size_t b = first < sealedCount ? blockOf(first) : blocks.size();
     std::vector<Change> start;
     if (b < blocks.size())
         readSnapshot(blocks[b], start);
     else if (b > 0)
         start = stateAfterBlock(b - 1);
+    const int from = b < blocks.size() ? blocks[b].first : sealedCount;
 
     SampleSeries out;
     out.blocks.assign(std::make_move_iterator(blocks.begin()),
                       std::make_move_iterator(blocks.begin() + std::ptrdiff_t(b)));
-    out.sealedCount = int(b) * blockSamples;
+    out.sealedCount = from;
     State old;
     for (const Change &c : start)
         old.set(c.client, c.count);
 
     auto r = replacements.begin();
     bool followsOld = true;
-    Cursor c(*this, int(b) * blockSamples);
+    Cursor c(*this, from);
     while (!c.atEnd() || r != replacements.end()) {
         if (r != replacements.end() && (c.atEnd() || r->first <= c.time())) {
             out.beginSample(r->first, r->second.sessions);
@@ -388,6 +420,24 @@ void SampleSeries::merge(const Replacements &replacements)
             ++r;
             followsOld = false;
             continue;
+        }
+        if (r == replacements.end() && followsOld && c.index() < sealedCount && c.index() > from) {
+            const std::size_t k = blockOf(c.index());
+            if (blocks[k].first == c.index()) {
+                // Nothing more to replace: the rest stays as it is.
+                out.seal();
+                const int shift = out.sealedCount - blocks[k].first;
+                for (std::size_t j = k; j < blocks.size(); ++j) {
+                    blocks[j].first += shift;
+                    out.blocks.push_back(std::move(blocks[j]));
+                }
+                out.sealedCount = sealedCount + shift;
+                out.hasOpen = hasOpen;
+                out.openTime = openTime;
+                out.openSessions = openSessions;
+                out.openChanges = std::move(openChanges);
+                break;
+            }
         }
         const std::vector<Change> &changes = c.changes();
         for (const Change &change : changes)

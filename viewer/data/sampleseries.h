@@ -18,7 +18,7 @@
 // time(i) and sessions(i) decode from the start of i's block (at most
 // blockSamples steps); walk with a Cursor to read many samples in a row.
 //
-// Storage: samples are packed into blocks of blockSamples samples. A block
+// Storage: samples are packed into blocks of up to blockSamples samples. A block
 // starts with the clients present before its first sample (the snapshot
 // Reader starts from), then per sample: the time step, the change of the
 // session count, the number of changes (and whether the sample starts from
@@ -165,15 +165,19 @@ private:
         qint64 lastTime = 0;         // of its last sample
         qint32 lastSessions = 0;
         quint32 samplesAt = 0;       // offset of the first sample in bytes
+        int first = 0;               // index of its first sample
         int count = 0;
     };
+
+    // The block that holds sample i (i < sealedCount).
+    std::size_t blockOf(int i) const;
 
     void seal();
     // The clients present after the last sample of block b, sorted.
     std::vector<Change> stateAfterBlock(std::size_t b) const;
     static void readSnapshot(const Block &block, std::vector<Change> &out);
 
-    std::vector<Block> blocks;   // all full but the last
+    std::vector<Block> blocks;   // of at most blockSamples samples each
     int sealedCount = 0;
     bool hasOpen = false;
     qint64 openTime = 0;

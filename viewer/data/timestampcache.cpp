@@ -144,14 +144,58 @@ qint64 localSeconds(const StampFields &f)
 }
 
 TimestampCache::TimestampCache(const char *format)
-    : format(format)
+    : format(format), usualFormat(std::strcmp(format, "%m/%d/%Y %H:%M:%S") == 0)
 {
 }
 
+namespace {
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int twoDigits(const char *p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// "MM/DD/YYYY HH:MM:SS" as the log writes it, read as scanTimestamp reads it
+// with the format "%m/%d/%Y %H:%M:%S"; false for any other text.
+bool scanUsualStamp(const char *t, std::size_t length, StampFields &f)
+{
+    if (length < 19 || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (!digit(t[i]))
+            return false;
+    f.month = twoDigits(t);
+    f.day = twoDigits(t + 3);
+    f.year = twoDigits(t + 6) * 100 + twoDigits(t + 8);
+    f.hour = twoDigits(t + 11);
+    f.minute = twoDigits(t + 14);
+    f.second = twoDigits(t + 17);
+    return f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31 && f.hour <= 23
+            && f.minute <= 59 && f.second <= 61;
+}
+
+} // namespace
+
 qint64 TimestampCache::seconds(const char *text, std::size_t length)
 {
+    // Another time of the day just read, on a day without a clock change.
+    if (dayText[0] && dayLinear && length >= 19 && std::memcmp(text, dayText, 11) == 0
+            && text[13] == ':' && text[16] == ':' && digit(text[11]) && digit(text[12])
+            && digit(text[14]) && digit(text[15]) && digit(text[17]) && digit(text[18])) {
+        const int h = twoDigits(text + 11);
+        const int m = twoDigits(text + 14);
+        const int sec = twoDigits(text + 17);
+        if (h <= 23 && m <= 59 && sec <= 59)
+            return dayStart + h * 3600 + m * 60 + sec;
+    }
     StampFields f;
-    if (!scanTimestamp(text, length, format, f))
+    const bool usual = usualFormat && scanUsualStamp(text, length, f);
+    if (!usual && !scanTimestamp(text, length, format, f))
         return -1;
     if (f.second > 59)   // leap second texts roll into the next minute: no shortcut
         return localSeconds(f);
@@ -173,6 +217,9 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
         dayLinear = a != -1 && b != -1 && b - a == 86399;
         dayStart = a;
         haveHour = false;
+        dayText[0] = 0;
+        if (usual)
+            std::memcpy(dayText, text, 11);
     }
     if (dayLinear)
         return dayStart + f.hour * 3600 + f.minute * 60 + f.second;

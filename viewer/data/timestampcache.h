@@ -40,10 +40,12 @@ public:
 
 private:
     const char *format;
+    bool usualFormat;   // the log's own format: its usual texts are read directly
     bool haveDay = false;
     bool dayLinear = false;
     int year = 0, month = 0, day = 0;
     qint64 dayStart = 0;
+    char dayText[11] = {};   // "MM/DD/YYYY " of the day, when read in that layout
     bool haveHour = false;
     int hour = 0;
     qint64 hourStart = 0;
