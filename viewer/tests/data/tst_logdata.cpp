@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode = QIODevice::WriteOnly)
@@ -172,7 +174,7 @@ void TestLogData::progressAndAbandon()
 {
     QByteArray big;
     for (int i = 0; big.size() < 3 * (1 << 20); ++i)
-        big += line(i / 2, i % 3 ? logon : logoff, QByteArray::number(i % 50).constData());
+        big += line(3 + i / 2, i % 3 ? logon : logoff, QByteArray::number(i % 50).constData());
     const QString first = dir.filePath("first.log");
     const QString second = dir.filePath("second.log");
     const QByteArray unfinished = "03/14/2022,09:30:02,Client logon,B,1,PC,11";
@@ -208,10 +210,15 @@ void TestLogData::progressAndAbandon()
     QCOMPARE(seen.size(), 4);
     QCOMPARE(seen.last(), QFileInfo(first).size());
     LogData whole(first.toUtf8());
-    QCOMPARE(describe(data.totalSeries()), describe(whole.totalSeries()));
-    QCOMPARE(describe(data.series().value("111")), describe(whole.series().value("111")));
-    QVERIFY(!data.series().contains("11"));
-    QCOMPARE(data.series().value("111").value(1).activeClients, (ClientMap{{"A", 1}, {"B", 1}}));
+    const qint64 all = std::numeric_limits<qint64>::max();
+    const SeriesMap plots = data.seriesInRange(-1, all);
+    QCOMPARE(plots.keys(), whole.seriesInRange(-1, all).keys());
+    QCOMPARE(plots.value("total").times, whole.seriesInRange(-1, all).value("total").times);
+    QCOMPARE(plots.value("total").values, whole.seriesInRange(-1, all).value("total").values);
+    QCOMPARE(data.usageInRange(-1, all), whole.usageInRange(-1, all));
+    QCOMPARE(data.latestActiveClients(), whole.latestActiveClients());
+    QVERIFY(!plots.contains("11"));
+    QCOMPARE(data.activeClientsAt(base + 2), (ClientMap{{"A", 1}, {"B", 1}}));
 }
 
 void TestLogData::overlongTexts_data()
