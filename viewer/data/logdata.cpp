@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <memory>
 
 QString windowsDirectory()
@@ -391,9 +392,18 @@ SeriesMap LogData::seriesInRange(qint64 start, qint64 end) const
         if (s.isEmpty())
             continue;
         PlotSeries &plot = result[store.keyText(k)];
-        for (SampleSeries::Cursor c(s, s.lowerBound(start)); !c.atEnd() && c.time() <= end; c.next()) {
-            plot.times.append(c.time());
-            plot.values.append(double(c.sessions()));
+        const int first = s.lowerBound(start);
+        const int last = end == std::numeric_limits<qint64>::max() ? s.size() : s.lowerBound(end + 1);
+        if (last <= first)
+            continue;
+        plot.times.resize(last - first);
+        plot.values.resize(last - first);
+        qint64 *times = plot.times.data();
+        double *values = plot.values.data();
+        SampleSeries::Cursor c(s, first);
+        for (int i = 0; i < last - first; ++i, c.next()) {
+            times[i] = c.time();
+            values[i] = double(c.sessions());
         }
     }
     return result;

@@ -48,15 +48,21 @@ void skipVarint(const quint8 *&p)
     ++p;
 }
 
+std::size_t varintLength(quint64 v)
+{
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
 quint64 zigzag(qint64 v)
 {
     return (quint64(v) << 1) ^ quint64(v >> 63);
 }
 
-qint64 unzigzag(quint64 v)
-{
-    return qint64(v >> 1) ^ -qint64(v & 1);
-}
 
 } // namespace
 
@@ -112,30 +118,22 @@ SampleSeries::Cursor::Cursor(const SampleSeries &series, int index)
     s = 0;
     decodeHeader();
     for (int k = i - b.first; k > 0; --k) {
-        skipChanges();
+        p = changesEnd;
         decodeHeader();
     }
 }
 
-void SampleSeries::Cursor::decodeHeader()
+quint64 SampleSeries::Cursor::varintTail(const quint8 *&p, quint64 first)
 {
-    t += qint64(getVarint(p));
-    s = qint32(qint64(s) + unzigzag(getVarint(p)));
-    const quint64 v = getVarint(p);
-    changeCount = quint32(v >> 1);
-    reset = (v & 1) != 0;
-    decoded = false;
-}
-
-void SampleSeries::Cursor::skipChanges()
-{
-    if (decoded)
-        return;
-    for (quint32 k = 0; k < changeCount; ++k) {
-        skipVarint(p);
-        skipVarint(p);
+    quint64 v = first & 0x7f;
+    int shift = 7;
+    for (;;) {
+        const quint64 b = *p++;
+        v |= (b & 0x7f) << shift;
+        if (b < 0x80)
+            return v;
+        shift += 7;
     }
-    decoded = true;
 }
 
 const std::vector<SampleSeries::Change> &SampleSeries::Cursor::changes()
@@ -146,9 +144,10 @@ const std::vector<SampleSeries::Change> &SampleSeries::Cursor::changes()
         buffer.clear();
         if (reset)
             buffer.push_back(Change{resetMark, 0});
-        for (quint32 k = 0; k < changeCount; ++k) {
-            const quint32 client = quint32(getVarint(p));
-            const qint32 count = qint32(getVarint(p));
+        const quint8 *q = p;
+        while (q < changesEnd) {
+            const quint32 client = quint32(varint(q));
+            const qint32 count = qint32(varint(q));
             buffer.push_back(Change{client, count});
         }
         decoded = true;
@@ -156,19 +155,20 @@ const std::vector<SampleSeries::Change> &SampleSeries::Cursor::changes()
     return buffer;
 }
 
-void SampleSeries::Cursor::next()
+// The next sample when it is the open one or starts a block.
+void SampleSeries::Cursor::step()
 {
     if (i >= series->sealedCount) {
         ++i;
         return;
     }
-    skipChanges();
     ++i;
     if (i == series->sealedCount) {
         t = series->openTime;
         s = series->openSessions;
         return;
     }
+    p = changesEnd;
     if (p == blockEnd) {
         ++block;
         const Block &b = series->blocks[std::size_t(block)];
@@ -277,7 +277,7 @@ std::vector<SampleSeries::Change> SampleSeries::stateAfterBlock(std::size_t b) c
         const quint64 v = getVarint(p);
         if (v & 1)
             state.clear();
-        for (quint64 n = v >> 1; n > 0; --n) {
+        for (const quint8 *end = p + (v >> 1); p < end;) {
             const quint32 client = quint32(getVarint(p));
             const qint32 count = qint32(getVarint(p));
             const auto it = std::lower_bound(state.begin(), state.end(), client, byClient);
@@ -339,7 +339,7 @@ void SampleSeries::seal()
         }
         blocks.emplace_back();
         Block &b = blocks.back();
-        b.bytes.reserve(snapshot.size() * 3 + blockSamples * 6);
+        b.bytes.reserve(snapshot.size() * 3 + 16);
         putVarint(b.bytes, snapshot.size());
         quint32 previous = 0;
         for (const Change &c : snapshot) {
@@ -354,18 +354,20 @@ void SampleSeries::seal()
         b.lastSessions = 0;
     }
     Block &b = blocks.back();
-    // At most 10 bytes a number: the header, then a client and a count per
-    // change. Small samples are written through a buffer on the stack.
+    std::size_t changeBytes = 0;
+    for (std::size_t j = start; j < end; ++j)
+        changeBytes += varintLength(v[j].client) + varintLength(quint64(std::max(v[j].count, 0)));
+    // The header (at most 10 bytes a number) and the changes, through a
+    // buffer on the stack when small.
     quint8 small[96];
-    const std::size_t most = 30 + (end - start) * 20;
     std::vector<quint8> large;
-    if (most > sizeof small)
-        large.resize(most);
-    quint8 *const begin = most > sizeof small ? large.data() : small;
+    if (30 + changeBytes > sizeof small)
+        large.resize(30 + changeBytes);
+    quint8 *const begin = large.empty() ? small : large.data();
     quint8 *out = begin;
     out = putVarint(out, quint64(openTime - b.lastTime));
     out = putVarint(out, zigzag(qint64(openSessions) - (b.count ? b.lastSessions : 0)));
-    out = putVarint(out, (quint64(end - start) << 1) | (reset ? 1 : 0));
+    out = putVarint(out, (quint64(changeBytes) << 1) | (reset ? 1 : 0));
     for (std::size_t j = start; j < end; ++j) {
         out = putVarint(out, v[j].client);
         out = putVarint(out, quint64(std::max(v[j].count, 0)));

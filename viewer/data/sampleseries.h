@@ -21,9 +21,9 @@
 // Storage: samples are packed into blocks of up to blockSamples samples. A block
 // starts with the clients present before its first sample (the snapshot
 // Reader starts from), then per sample: the time step, the change of the
-// session count, the number of changes (and whether the sample starts from
-// no clients) and every change as client number and count, all as
-// variable-length integers. A typical sample takes 5 to 8 bytes.
+// session count, the length in bytes of its changes (and whether the sample
+// starts from no clients) and every change as client number and count, all
+// as variable-length integers. A typical sample takes 5 to 8 bytes.
 //
 // The last sample stays unpacked (the open sample): more events of its second
 // may still change it. It is packed when a later sample begins.
@@ -75,20 +75,44 @@ public:
         qint32 sessions() const { return s; }
         // The changes of the current sample, in the order they apply.
         const std::vector<Change> &changes();
-        void next();
+        void next()
+        {
+            if (i < series->sealedCount - 1 && changesEnd != blockEnd) {
+                ++i;
+                p = changesEnd;
+                decodeHeader();
+            } else {
+                step();
+            }
+        }
 
     private:
-        void decodeHeader();
-        void skipChanges();
+        static quint64 varint(const quint8 *&p)
+        {
+            const quint64 v = *p++;
+            return v < 0x80 ? v : varintTail(p, v);
+        }
+        static quint64 varintTail(const quint8 *&p, quint64 first);
+        void decodeHeader()
+        {
+            t += qint64(varint(p));
+            const quint64 z = varint(p);
+            s = qint32(qint64(s) + (qint64(z >> 1) ^ -qint64(z & 1)));
+            const quint64 v = varint(p);
+            reset = (v & 1) != 0;
+            changesEnd = p + (v >> 1);
+            decoded = false;
+        }
+        void step();
 
         const SampleSeries *series;
         int i = 0;
         int block = 0;
-        const quint8 *p = nullptr;        // the current sample's changes
+        const quint8 *p = nullptr;           // the current sample's changes
+        const quint8 *changesEnd = nullptr;  // and their end
         const quint8 *blockEnd = nullptr;
         qint64 t = 0;
         qint32 s = 0;
-        quint32 changeCount = 0;
         bool reset = false;
         bool decoded = false;
         std::vector<Change> buffer;
