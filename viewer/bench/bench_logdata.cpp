@@ -109,12 +109,13 @@ QByteArray dayAfterLastLine(const QByteArray &path)
 
 // Appends `count` lines of about 80 bytes one at a time, each followed by
 // reloadIfGrown(); returns the times in ms, sorted. The lines come after the
-// log's last one in time, as a server writes them.
-std::vector<double> appendLines(LogData &data, const QByteArray &path, int count, qint64 &lineBytes)
+// log's last one in time, as a server writes them (line `first` at 09:00 plus
+// `first` seconds of the day after its last line).
+std::vector<double> appendLines(LogData &data, const QByteArray &path, int first, int count, qint64 &lineBytes)
 {
     std::vector<double> ms;
     const QByteArray day = dayAfterLastLine(path);
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         char text[160];
         const int second = i % 60;
         const int minute = (i / 60) % 60;
@@ -290,12 +291,18 @@ int main(int argc, char **argv)
         LogData grown(path);
         const double before = double(grown.position()) / 1e6;
         qint64 lineBytes = 0;
-        const std::vector<double> ms = appendLines(grown, path, 41, lineBytes);
+        const std::vector<double> ms = appendLines(grown, path, 0, 41, lineBytes);
         if (ms.empty())
             continue;
         std::printf("append: %.3f ms for %lld bytes after %.0f MB\n", ms[ms.size() / 2],
                     (long long)lineBytes, before);
         std::printf("  of %d appends: best %.3f ms, slowest %.3f ms\n", int(ms.size()), ms.front(), ms.back());
+        // With a progress handler the state before each growth is kept so it
+        // can be abandoned.
+        grown.setProgressHandler([](qint64, qint64) { return true; });
+        const std::vector<double> withHandler = appendLines(grown, path, 41, 41, lineBytes);
+        std::printf("  with a progress handler: %.3f ms (best %.3f ms)\n", withHandler[withHandler.size() / 2],
+                    withHandler.front());
     }
     return 0;
 }

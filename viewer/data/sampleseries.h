@@ -18,9 +18,9 @@
 // time(i) and sessions(i) decode from the start of i's block (at most
 // blockSamples steps); walk with a Cursor to read many samples in a row.
 //
-// Storage: samples are packed into blocks of up to blockSamples samples. A block
-// starts with the clients present before its first sample (the snapshot
-// Reader starts from), then per sample: the time step, the change of the
+// Storage: samples are packed into blocks of up to blockSamples samples. A
+// block starts with the clients present before its first sample (the
+// snapshot Reader starts from), then per sample: the time step, the change of the
 // session count, the length in bytes of its changes (and whether the sample
 // starts from no clients) and every change as client number and count, all
 // as variable-length integers. A typical sample takes 5 to 8 bytes.
