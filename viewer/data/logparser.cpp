@@ -48,8 +48,8 @@ void LogParser::StampText::assign(std::string_view date, std::string_view time)
     char *out;
     if (length <= sizeof inlineText) {
         out = inlineText;
-        heapText.clear();
-        heapText.shrink_to_fit();
+        if (heapText.capacity() > 0)
+            std::string().swap(heapText);
     } else {
         heapText.resize(length);
         out = &heapText[0];
