@@ -21,14 +21,23 @@
 
 namespace {
 
+// A directory of its own for the two files, removed at exit.
+char dirName[] = "/tmp/fuzz_logparser.XXXXXX";
+
+void removeWorkDir()
+{
+    std::remove((std::string(dirName) + "/whole.log").c_str());
+    std::remove((std::string(dirName) + "/growing.log").c_str());
+    rmdir(dirName);
+}
+
 const std::string &workDir()
 {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/fuzz_logparser.XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (!made)
+        if (!mkdtemp(dirName))
             std::abort();
-        return std::string(made);
+        std::atexit(removeWorkDir);
+        return std::string(dirName);
     }();
     return dir;
 }
