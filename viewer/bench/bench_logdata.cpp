@@ -1,17 +1,25 @@
-// Parse throughput, growth check cost and memory of the log data layer.
+// Parse throughput, growth cost and memory of the log data layer.
 //
 // Generates a large synthetic key server log with the example log generator
-// (or takes one given with --log), parses it with LogData and prints MB/s,
-// lines/s, the cost of reloadIfGrown on the unchanged file, the samples kept
-// and the peak resident memory.
+// (or copies one given with --log), and prints, each on its own line:
+//   full parse: <MB/s> MB/s                 best of --runs full parses
+//   append: <ms> ms for <bytes> bytes after <MB> MB
+//                                           one line appended, then
+//                                           reloadIfGrown(), on a prefix of
+//                                           --small MB and on the whole log
+//   peak memory: <ratio> x file size        peak resident memory of a fresh
+//                                           process that loads the log
+// and a few more figures (plain read speed, the model's size, queries).
 
 #include "logdata.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -31,23 +40,12 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Peak resident set size of this process so far, in MiB.
-double peakRssMiB()
+// Peak resident set size of this process so far, in bytes.
+double peakRssBytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double currentRssMiB()
-{
-    std::FILE *f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return -1;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? double(resident) * 4096.0 / (1024.0 * 1024.0) : -1;
+    return double(usage.ru_maxrss) * 1024.0;
 }
 
 // Reads the file once in blocks: line count, and the plain read speed to
@@ -79,54 +77,132 @@ ReadFigures readOnly(const QByteArray &path)
     return r;
 }
 
+// Copies the first `bytes` of a file, up to the end of a line.
+bool copyPrefix(const QByteArray &from, const QByteArray &to, qint64 bytes)
+{
+    QFile in(QString::fromUtf8(from));
+    QFile out(QString::fromUtf8(to));
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    qint64 copied = 0;
+    while (copied < bytes) {
+        const QByteArray block = in.read(qMin<qint64>(1 << 20, bytes - copied));
+        if (block.isEmpty())
+            break;
+        out.write(block);
+        copied += block.size();
+    }
+    out.write(in.readLine());
+    return true;
+}
+
+// The day after the date of the file's last line ("MM/dd/yyyy").
+QByteArray dayAfterLastLine(const QByteArray &path)
+{
+    QFile f(QString::fromUtf8(path));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(qMax<qint64>(0, f.size() - 4096)))
+        return "01/02/2100";
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    const QDate day = QDate::fromString(QString::fromLatin1(lines.last().left(10)), "MM/dd/yyyy");
+    return day.isValid() ? day.addDays(1).toString("MM/dd/yyyy").toLatin1() : QByteArray("01/02/2100");
+}
+
+// Appends `count` lines of about 80 bytes one at a time, each followed by
+// reloadIfGrown(); returns the times in ms, sorted. The lines come after the
+// log's last one in time, as a server writes them (line `first` at 09:00 plus
+// `first` seconds of the day after its last line).
+std::vector<double> appendLines(LogData &data, const QByteArray &path, int first, int count, qint64 &lineBytes)
+{
+    std::vector<double> ms;
+    const QByteArray day = dayAfterLastLine(path);
+    for (int i = first; i < first + count; ++i) {
+        char text[160];
+        const int second = i % 60;
+        const int minute = (i / 60) % 60;
+        const int n = std::snprintf(text, sizeof text,
+                                    "%s,09:%02d:%02d,Client %s,10.20.4.%d,%d,LAB-PC%02d.example,20417731\r\n",
+                                    day.constData(), minute, second, i % 2 ? "logoff/disconnect" : "logon",
+                                    17 + i % 2, 5412 + i, i % 40);
+        lineBytes = n;
+        std::FILE *f = std::fopen(path.constData(), "ab");
+        if (!f)
+            break;
+        std::fwrite(text, 1, std::size_t(n), f);
+        std::fclose(f);
+        const auto start = Clock::now();
+        const bool reloaded = data.reloadIfGrown();
+        ms.push_back(secondsSince(start) * 1e3);
+        if (!reloaded)
+            std::fprintf(stderr, "reloadIfGrown did not read the appended line\n");
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
 void usage()
 {
-    std::fprintf(stderr, "usage: tallydata_bench [--size MB] [--log FILE] [--runs N] [--checks N]\n");
+    std::fprintf(stderr, "usage: tallydata_bench [--size MB] [--small MB] [--log FILE] [--runs N]\n"
+                         "       tallydata_bench --peak FILE   (loads FILE, prints peak memory)\n");
+}
+
+int peakOnly(const char *path)
+{
+    const ReadFigures read = readOnly(path);
+    if (read.bytes == 0)
+        return 1;
+    LogData data(path);
+    std::printf("%.4f %lld\n", peakRssBytes() / double(read.bytes), (long long)data.position());
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int sizeMiB = 220;
+    int sizeMB = 500;
+    int smallMB = 50;
     int runs = 3;
-    int checks = 20000;
-    QByteArray logPath;
+    QByteArray givenLog;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--peak" && i + 1 < argc)
+            return peakOnly(argv[i + 1]);
         if (a == "--size" && i + 1 < argc)
-            sizeMiB = std::atoi(argv[++i]);
+            sizeMB = std::atoi(argv[++i]);
+        else if (a == "--small" && i + 1 < argc)
+            smallMB = std::atoi(argv[++i]);
         else if (a == "--log" && i + 1 < argc)
-            logPath = argv[++i];
+            givenLog = argv[++i];
         else if (a == "--runs" && i + 1 < argc)
             runs = std::atoi(argv[++i]);
-        else if (a == "--checks" && i + 1 < argc)
-            checks = std::atoi(argv[++i]);
         else {
             usage();
             return 2;
         }
     }
-    if (sizeMiB <= 0 || runs <= 0 || checks <= 0) {
+    if (sizeMB <= 0 || smallMB <= 0 || runs <= 0) {
         usage();
         return 2;
     }
 
     QTemporaryDir tmp;
-    if (logPath.isEmpty()) {
-        if (!tmp.isValid()) {
-            std::fprintf(stderr, "no temporary directory\n");
-            return 1;
-        }
-        logPath = QDir(tmp.path()).filePath("QuorvexServer.log").toUtf8();
+    if (!tmp.isValid()) {
+        std::fprintf(stderr, "no temporary directory\n");
+        return 1;
+    }
+    const QByteArray logPath = QDir(tmp.path()).filePath("QuorvexServer.log").toUtf8();
+    if (givenLog.isEmpty()) {
         const std::string cmd = std::string("python3 '") + LOG_GENERATOR + "' --seed 7 --clients 60 --keys 6"
-                + " --size " + std::to_string(sizeMiB) + "M --output '" + logPath.toStdString() + "'";
-        std::printf("generating %d MiB log ...\n", sizeMiB);
+                + " --size " + std::to_string(sizeMB) + "M --output '" + logPath.toStdString() + "'";
+        std::printf("generating %d MiB log ...\n", sizeMB);
         std::fflush(stdout);
         if (std::system(cmd.c_str()) != 0) {
             std::fprintf(stderr, "log generator failed: %s\n", cmd.c_str());
             return 1;
         }
+    } else if (!copyPrefix(givenLog, logPath, std::numeric_limits<qint64>::max())) {
+        std::fprintf(stderr, "cannot copy %s\n", givenLog.constData());
+        return 1;
     }
 
     const ReadFigures read = readOnly(logPath);
@@ -135,71 +211,98 @@ int main(int argc, char **argv)
         return 1;
     }
     const double mb = double(read.bytes) / 1e6;
-    std::printf("log: %s\n  %.1f MB, %lld lines\n", logPath.constData(), mb, (long long)read.lines);
+    std::printf("log: %.1f MB, %lld lines\n", mb, (long long)read.lines);
     std::printf("plain block read: %.0f MB/s\n", mb / read.seconds);
-    const double rssBefore = currentRssMiB();
+
+    // Peak memory first, in a fresh process, so nothing here inflates it.
+    {
+        const std::string cmd = std::string("'") + argv[0] + "' --peak '" + logPath.toStdString() + "'";
+        double ratio = -1;
+        if (std::FILE *child = popen(cmd.c_str(), "r")) {
+            if (std::fscanf(child, "%lf", &ratio) != 1)
+                ratio = -1;
+            pclose(child);
+        }
+        std::printf("peak memory: %.3f x file size\n", ratio);
+    }
 
     // Full parses; the model of the last one stays for the figures below.
-    double best = 1e300;
+    std::vector<double> times;
     std::unique_ptr<LogData> data;
     for (int r = 0; r < runs; ++r) {
         data.reset();
         const auto start = Clock::now();
         data.reset(new LogData(logPath));
-        const double s = secondsSince(start);
-        best = std::min(best, s);
-        std::printf("parse run %d: %.3f s (%.0f MB/s)\n", r + 1, s, mb / s);
+        times.push_back(secondsSince(start));
     }
-    std::printf("full parse (best of %d): %.3f s, %.0f MB/s, %.2f M lines/s\n",
-                runs, best, mb / best, double(read.lines) / best / 1e6);
+    std::sort(times.begin(), times.end());
+    std::printf("full parse: %.0f MB/s\n", mb / times.front());
+    std::printf("  best of %d: %.3f s (%.2f M lines/s), slowest %.3f s (%.0f MB/s)\n",
+                runs, times.front(), double(read.lines) / times.front() / 1e6, times.back(),
+                mb / times.back());
 
-    // Samples kept (read through the line chart query, which does not
-    // rebuild client maps).
-    const double rssModel = currentRssMiB() - rssBefore;
     qint64 samples = 0;
     const SeriesMap all = data->seriesInRange(std::numeric_limits<qint64>::min(),
                                               std::numeric_limits<qint64>::max());
     for (const PlotSeries &p : all)
         samples += p.times.size();
-    std::printf("model: %d keys, %lld samples; resident %.1f MiB "
-                "(%.0f bytes per sample, %.3f x file size)\n",
-                int(all.size()), (long long)samples, rssModel,
-                rssModel * 1048576.0 / double(samples), rssModel * 1048576.0 / double(read.bytes));
-    const double peakAfterParse = peakRssMiB();
+    const double stored = double(data->storedBytes());
+    std::printf("model: %d keys, %lld samples, %.1f MB held (%.1f bytes a sample, %.3f x file size)\n",
+                int(all.size()), (long long)samples, stored / 1e6, stored / double(samples),
+                stored / double(read.bytes));
 
     // Queries over the whole log.
-    auto qstart = Clock::now();
+    auto start = Clock::now();
+    const SeriesMap whole = data->seriesInRange(std::numeric_limits<qint64>::min(),
+                                                std::numeric_limits<qint64>::max());
+    std::printf("seriesInRange over the whole log: %.3f s\n", secondsSince(start));
+    start = Clock::now();
     const UsageTotals usage = data->usageInRange(std::numeric_limits<qint64>::min(),
                                                  std::numeric_limits<qint64>::max());
-    std::printf("usageInRange over the whole log: %.3f s (%d clients)\n", secondsSince(qstart), int(usage.size()));
-    qstart = Clock::now();
+    std::printf("usageInRange over the whole log: %.3f s (%d clients)\n", secondsSince(start), int(usage.size()));
+    start = Clock::now();
+    const qint64 lastTime = whole.value("total").times.isEmpty() ? 0 : whole.value("total").times.last();
+    const SeriesMap lastDay = data->seriesInRange(lastTime - 86400, lastTime);
+    std::printf("seriesInRange over the last day: %.2f ms\n", secondsSince(start) * 1e3);
+    start = Clock::now();
     const ClientMap latest = data->latestActiveClients();
-    std::printf("latestActiveClients: %.1f us (%d clients)\n", secondsSince(qstart) * 1e6, int(latest.size()));
+    std::printf("latestActiveClients: %.1f us (%d clients)\n", secondsSince(start) * 1e6, int(latest.size()));
+    start = Clock::now();
+    const ClientMap at = data->activeClientsAt(lastTime);
+    std::printf("activeClientsAt: %.1f us\n", secondsSince(start) * 1e6);
 
     // Growth check on the unchanged file: must not read it.
-    auto start = Clock::now();
+    const int checks = 2000;
+    start = Clock::now();
     int reloaded = 0;
     for (int i = 0; i < checks; ++i)
         reloaded += data->reloadIfGrown() ? 1 : 0;
-    const double perCheck = secondsSince(start) / checks;
     std::printf("reloadIfGrown on the unchanged file: %.2f us per call (%d re-reads)\n",
-                perCheck * 1e6, reloaded);
+                secondsSince(start) / checks * 1e6, reloaded);
 
-    // The same on a tiny file, to show the cost does not depend on the size.
-    QTemporaryDir small;
-    const QByteArray smallPath = QDir(small.path()).filePath("small.log").toUtf8();
-    if (std::FILE *f = std::fopen(smallPath.constData(), "wb")) {
-        std::fputs("03/14/2022,09:30:00,Client logon,10.0.0.5,1,PC1,111\n", f);
-        std::fclose(f);
+    // One line appended at a time, on a prefix of the log and on all of it.
+    const QByteArray smallPath = QDir(tmp.path()).filePath("small.log").toUtf8();
+    if (!copyPrefix(logPath, smallPath, qint64(smallMB) * 1000000)) {
+        std::fprintf(stderr, "cannot write %s\n", smallPath.constData());
+        return 1;
     }
-    LogData tiny(smallPath);
-    start = Clock::now();
-    for (int i = 0; i < checks; ++i)
-        reloaded += tiny.reloadIfGrown() ? 1 : 0;
-    std::printf("reloadIfGrown on a one-line file:    %.2f us per call\n",
-                secondsSince(start) / checks * 1e6);
-
-    std::printf("peak resident memory: %.0f MiB after parsing, %.0f MiB at the end\n",
-                peakAfterParse, peakRssMiB());
+    data.reset();
+    for (const QByteArray &path : {smallPath, logPath}) {
+        LogData grown(path);
+        const double before = double(grown.position()) / 1e6;
+        qint64 lineBytes = 0;
+        const std::vector<double> ms = appendLines(grown, path, 0, 41, lineBytes);
+        if (ms.empty())
+            continue;
+        std::printf("append: %.3f ms for %lld bytes after %.0f MB\n", ms[ms.size() / 2],
+                    (long long)lineBytes, before);
+        std::printf("  of %d appends: best %.3f ms, slowest %.3f ms\n", int(ms.size()), ms.front(), ms.back());
+        // With a progress handler the state before each growth is kept so it
+        // can be abandoned.
+        grown.setProgressHandler([](qint64, qint64) { return true; });
+        const std::vector<double> withHandler = appendLines(grown, path, 41, 41, lineBytes);
+        std::printf("  with a progress handler: %.3f ms (best %.3f ms)\n", withHandler[withHandler.size() / 2],
+                    withHandler.front());
+    }
     return 0;
 }

@@ -11,16 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <istream>
+#include <limits>
 #include <memory>
-
-namespace {
-
-constexpr std::size_t blockSize = 1 << 20;
-
-const char totalKey[] = "total";
-
-} // namespace
 
 QString windowsDirectory()
 {
@@ -58,39 +52,222 @@ QString defaultLogPath()
     return defaultLogPath(programDir, windowsDirectory());
 }
 
+namespace {
+
+constexpr std::size_t blockSize = 1 << 20;
+constexpr int fingerprintSize = 4096;
+
+const QByteArray totalKey("total");
+
+} // namespace
+
+struct LogData::Model
+{
+    // The parser and store as they were, to return to.
+    struct Checkpoint
+    {
+        LogParser parser;
+        SampleStore::Mark mark;
+    };
+
+    SampleStore store;
+    LogParser parser{store};
+    // Set when the unfinished last line was parsed: the state before it,
+    // which the next bytes continue.
+    std::unique_ptr<Checkpoint> beforePartial;
+    bool continuable = false;   // the parser state is that of the bytes read
+    QByteArray head;            // the first bytes read
+    QByteArray tail;            // the last bytes read
+
+    std::unique_ptr<Checkpoint> checkpoint() const
+    {
+        return std::unique_ptr<Checkpoint>(new Checkpoint{parser, store.mark()});
+    }
+
+    void restore(const Checkpoint &c)
+    {
+        store.rollback(c.mark);
+        parser = c.parser;
+    }
+
+    void noteRead(const char *data, std::size_t n)
+    {
+        if (head.size() < fingerprintSize)
+            head.append(data, int(std::min<std::size_t>(n, std::size_t(fingerprintSize - head.size()))));
+        if (n >= std::size_t(fingerprintSize)) {
+            tail = QByteArray(data + n - fingerprintSize, fingerprintSize);
+        } else {
+            tail.append(data, int(n));
+            if (tail.size() > fingerprintSize)
+                tail = tail.right(fingerprintSize);
+        }
+    }
+
+    // The end of the bytes read: samples out of order are merged, and the
+    // unfinished last line is parsed as it stands after a checkpoint.
+    void finishParse()
+    {
+        parser.mergeOutOfOrder();
+        beforePartial.reset();
+        if (!parser.hasPartialLine())
+            return;
+        beforePartial = checkpoint();
+        parser.parsePartialLine();
+        if (parser.hasOutOfOrder()) {
+            // Merged samples cannot be taken back: the next growth is
+            // parsed from the start.
+            parser.mergeOutOfOrder();
+            beforePartial.reset();
+            continuable = false;
+        }
+    }
+
+    // Whether the file still starts and, up to `end`, ends as read.
+    bool unchanged(LogFile &file, qint64 end) const
+    {
+        QByteArray buffer(fingerprintSize, Qt::Uninitialized);
+        if (!file.seekStart() || file.read(buffer.data(), std::size_t(head.size())) != head.size()
+                || std::memcmp(buffer.constData(), head.constData(), std::size_t(head.size())) != 0)
+            return false;
+        if (!file.seek(end - tail.size()) || file.read(buffer.data(), std::size_t(tail.size())) != tail.size()
+                || std::memcmp(buffer.constData(), tail.constData(), std::size_t(tail.size())) != 0)
+            return false;
+        return true;
+    }
+};
+
 LogData::LogData()
     : LogData(defaultLogPath().toUtf8())
 {
 }
 
-LogData::LogData(const QByteArray &path, ProgressHandler progressHandler)
-    : logPath(path), progress(std::move(progressHandler))
+LogData::LogData(const QByteArray &path, ProgressHandler handler)
+    : model(new Model), logPath(path), progress(std::move(handler))
 {
     load(path);
 }
 
-bool LogData::parseFile(LogFile &file, qint64 size)
+LogData::~LogData() = default;
+
+LogData::LogData(LogData &&other) noexcept
+    : model(std::move(other.model)), logPath(std::move(other.logPath)),
+      readPosition(other.readPosition), progress(std::move(other.progress)),
+      expanded(std::move(other.expanded)), expandedValid(other.expandedValid)
 {
-    // A new store, so that an abandoned parse leaves the old one in place.
+    other.model.reset(new Model);
+    other.logPath.clear();
+    other.readPosition = -1;
+    other.expanded.clear();
+    other.expandedValid = false;
+}
+
+LogData &LogData::operator=(LogData &&other) noexcept
+{
+    if (this != &other) {
+        model = std::move(other.model);
+        logPath = std::move(other.logPath);
+        readPosition = other.readPosition;
+        progress = std::move(other.progress);
+        expanded = std::move(other.expanded);
+        expandedValid = other.expandedValid;
+        other.model.reset(new Model);
+        other.logPath.clear();
+        other.readPosition = -1;
+        other.expanded.clear();
+        other.expandedValid = false;
+    }
+    return *this;
+}
+
+void LogData::setProgressHandler(ProgressHandler handler)
+{
+    progress = std::move(handler);
+}
+
+void LogData::modelChanged()
+{
+    expanded.clear();
+    expandedValid = false;
+}
+
+// A new model from the whole file; false (and the model unchanged) when the
+// progress handler abandoned it.
+bool LogData::parseWhole(LogFile &file, qint64 size)
+{
+    std::unique_ptr<Model> fresh(new Model);
     std::unique_ptr<char[]> buffer(new char[blockSize]);
-    LogParser parser;
-    SampleStore store;
     qint64 position = 0;
     for (;;) {
         const qint64 n = file.read(buffer.get(), blockSize);
         if (n <= 0)
             break;   // end of file, or a read error: keep what was read
-        parser.feed(buffer.get(), std::size_t(n));
+        fresh->parser.feed(buffer.get(), std::size_t(n));
+        fresh->noteRead(buffer.get(), std::size_t(n));
         position += n;
-        if (progress && !progress(position, qMax(size, position)))
+        if (progress && !progress(position, std::max(size, position)))
             return false;
     }
-    parser.finish(store);
-    seriesByKey = std::move(store);
-    expanded.clear();
-    expandedValid = false;
+    fresh->continuable = true;
+    fresh->finishParse();
+    model = std::move(fresh);
     readPosition = position;
+    modelChanged();
     return true;
+}
+
+// The bytes after readPosition, continuing the parse: 1 when parsed, 0 when
+// abandoned (the model unchanged), -1 when the file must be parsed whole.
+int LogData::parseAppended(LogFile &file, qint64 size)
+{
+    Model &m = *model;
+    if (!m.continuable || readPosition < 0 || !m.unchanged(file, readPosition)
+            || !file.seek(readPosition))
+        return -1;
+
+    // What to return to when abandoned: the state before the unfinished last
+    // line (parsed again afterwards), or the state as it is.
+    std::unique_ptr<Model::Checkpoint> undo = std::move(m.beforePartial);
+    if (undo)
+        m.restore(*undo);
+    else if (progress)
+        undo = m.checkpoint();
+    const QByteArray head = m.head;
+    const QByteArray tail = m.tail;
+    auto giveUp = [&]() {
+        if (!undo)
+            return;
+        m.restore(*undo);
+        m.head = head;
+        m.tail = tail;
+        m.finishParse();
+    };
+
+    m.parser.setEarlyMerge(false);
+    std::unique_ptr<char[]> buffer(new char[blockSize]);
+    qint64 position = readPosition;
+    for (;;) {
+        const qint64 n = file.read(buffer.get(), blockSize);
+        if (n <= 0)
+            break;
+        m.parser.feed(buffer.get(), std::size_t(n));
+        m.noteRead(buffer.get(), std::size_t(n));
+        position += n;
+        if (m.parser.overBudget()) {
+            // Too many samples out of time order to hold back: parse from
+            // the start, where they can be merged as they come.
+            giveUp();
+            return -1;
+        }
+        if (progress && !progress(position, std::max(size, position))) {
+            giveUp();
+            return 0;
+        }
+    }
+    m.parser.setEarlyMerge(true);
+    m.finishParse();
+    readPosition = position;
+    modelChanged();
+    return 1;
 }
 
 void LogData::load(const QByteArray &path)
@@ -106,7 +283,7 @@ void LogData::load(const QByteArray &path)
     const qint64 size = file.seekEnd();
     if (!file.seekStart())
         return;
-    if (parseFile(file, size))
+    if (parseWhole(file, size))
         logPath = path;
 }
 
@@ -116,33 +293,59 @@ bool LogData::reloadIfGrown()
     const qint64 size = file.isOpen() ? file.seekEnd() : -1;
     if (size <= readPosition)
         return false;
+    const int appended = parseAppended(file, size);
+    if (appended >= 0)
+        return appended == 1;
     if (!file.seekStart())
         return false;
-    return parseFile(file, size);
+    return parseWhole(file, size);
 }
 
 void LogData::parseStream(std::istream &in)
 {
+    Model &m = *model;
+    m.beforePartial.reset();
+    m.parser = LogParser(m.store);
     std::unique_ptr<char[]> buffer(new char[blockSize]);
-    LogParser parser;
     while (in) {
         in.read(buffer.get(), std::streamsize(blockSize));
         const std::streamsize n = in.gcount();
         if (n > 0)
-            parser.feed(buffer.get(), std::size_t(n));
+            m.parser.feed(buffer.get(), std::size_t(n));
     }
-    parser.finish(seriesByKey);
-    expandedValid = false;
+    m.parser.finish();
+    m.continuable = false;
+    modelChanged();
     in.clear();
     readPosition = qint64(in.tellg());
+}
+
+const SampleStore &LogData::store() const
+{
+    return model->store;
+}
+
+qint64 LogData::storedBytes() const
+{
+    std::size_t n = sizeof(*this) + sizeof(Model) + model->store.storedBytes()
+            + model->parser.storedBytes() + std::size_t(model->head.capacity() + model->tail.capacity());
+    if (model->beforePartial) {
+        n += model->beforePartial->parser.storedBytes();
+        for (const SampleSeries::Mark &mark : model->beforePartial->mark.series)
+            n += sizeof(mark) + mark.openChanges.capacity() * sizeof(SampleSeries::Change);
+    }
+    return qint64(n);
 }
 
 const QHash<QByteArray, QVector<UsageSample>> &LogData::series() const
 {
     if (!expandedValid) {
         expanded.clear();
-        for (auto it = seriesByKey.series.cbegin(); it != seriesByKey.series.cend(); ++it)
-            expanded.insert(it.key(), seriesByKey.samples(it.value()));
+        const SampleStore &s = model->store;
+        for (int k = 0; k < s.keyCount(); ++k) {
+            if (!s.seriesAt(k).isEmpty())
+                expanded.insert(s.keyText(k), s.samples(s.seriesAt(k)));
+        }
         expandedValid = true;
     }
     return expanded;
@@ -150,51 +353,57 @@ const QHash<QByteArray, QVector<UsageSample>> &LogData::series() const
 
 QVector<UsageSample> LogData::totalSeries() const
 {
-    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.series.cend())
+    const SampleSeries *total = model->store.find(totalKey);
+    if (!total)
         return QVector<UsageSample>();
-    return seriesByKey.samples(*it);
+    return model->store.samples(*total);
 }
 
 ClientMap LogData::latestActiveClients() const
 {
-    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.series.cend() || it->isEmpty())
+    const SampleSeries *total = model->store.find(totalKey);
+    if (!total || total->isEmpty())
         return ClientMap();
-    SampleSeries::Reader reader(*it);
-    reader.moveTo(it->size() - 1);
-    return seriesByKey.clientMap(reader.state());
+    SampleSeries::Reader reader(*total);
+    reader.moveTo(total->size() - 1);
+    return model->store.clientMap(reader.state());
 }
 
 ClientMap LogData::activeClientsAt(qint64 t) const
 {
-    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.series.cend())
+    const SampleSeries *total = model->store.find(totalKey);
+    if (!total)
         return ClientMap();
     // Times are ascending and unique, so the first match is the lower bound.
-    const int i = it->lowerBound(t);
-    if (i >= it->size() || it->time(i) != t)
+    const int i = total->lowerBound(t);
+    if (i >= total->size() || total->time(i) != t)
         return ClientMap();
-    SampleSeries::Reader reader(*it);
+    SampleSeries::Reader reader(*total);
     reader.moveTo(i);
-    return seriesByKey.clientMap(reader.state());
+    return model->store.clientMap(reader.state());
 }
 
 SeriesMap LogData::seriesInRange(qint64 start, qint64 end) const
 {
     SeriesMap result;
-    for (auto key = seriesByKey.series.cbegin(); key != seriesByKey.series.cend(); ++key) {
-        PlotSeries &plot = result[key.key()];
-        const SampleSeries &s = key.value();
+    const SampleStore &store = model->store;
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        if (s.isEmpty())
+            continue;
+        PlotSeries &plot = result[store.keyText(k)];
         const int first = s.lowerBound(start);
-        int last = first;
-        while (last < s.size() && s.time(last) <= end)
-            ++last;
-        plot.times.reserve(last - first);
-        plot.values.reserve(last - first);
-        for (int i = first; i < last; ++i) {
-            plot.times.append(s.time(i));
-            plot.values.append(double(s.sessions(i)));
+        const int last = end == std::numeric_limits<qint64>::max() ? s.size() : s.lowerBound(end + 1);
+        if (last <= first)
+            continue;
+        plot.times.resize(last - first);
+        plot.values.resize(last - first);
+        qint64 *times = plot.times.data();
+        double *values = plot.values.data();
+        SampleSeries::Cursor c(s, first);
+        for (int i = 0; i < last - first; ++i, c.next()) {
+            times[i] = c.time();
+            values[i] = double(c.sessions());
         }
     }
     return result;
@@ -208,15 +417,13 @@ SeriesMap LogData::seriesInRange(qint64 start, qint64 end) const
 UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
 {
     UsageTotals result;
-    const auto it = seriesByKey.series.constFind(QByteArray(totalKey));
-    if (it == seriesByKey.series.cend())
+    const SampleStore &store = model->store;
+    const SampleSeries *total = store.find(totalKey);
+    if (!total)
         return result;
-    const SampleSeries &s = *it;
+    const SampleSeries &s = *total;
     const int first = s.lowerBound(start);
-    int last = first;
-    while (last < s.size() && s.time(last) <= end)
-        ++last;
-    if (first == last)
+    if (first >= s.size() || s.time(first) > end)
         return result;
 
     SampleSeries::Reader reader(s);
@@ -227,66 +434,70 @@ UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
     std::vector<char> wasPresent;
     auto grow = [&](quint32 c) {
         if (c >= since.size()) {
-            since.resize(c + 1, 0);
-            touchedAt.resize(c + 1, -1);
-            wasPresent.resize(c + 1, 0);
+            since.resize(std::size_t(c) + 1, 0);
+            touchedAt.resize(std::size_t(c) + 1, -1);
+            wasPresent.resize(std::size_t(c) + 1, 0);
         }
     };
     auto appear = [&](quint32 c, qint64 t) {
         grow(c);
         since[c] = t;
-        const QByteArray &client = seriesByKey.clientText(c);
+        const QByteArray &client = store.clientText(c);
         if (!result.contains(client))
             result.insert(client, 0.0);
     };
     auto disappear = [&](quint32 c, qint64 t) {
-        result[seriesByKey.clientText(c)] += double(t - since[c]);
+        result[store.clientText(c)] += double(t - since[c]);
     };
 
-    for (quint32 c : state.present())
-        appear(c, s.time(first));
+    SampleSeries::Cursor c(s, first);
+    qint64 lastTime = c.time();
+    for (quint32 p : state.present())
+        appear(p, lastTime);
 
     std::vector<quint32> touched;
-    for (int i = first + 1; i < last; ++i) {
-        const qint64 t = s.time(i);
+    for (c.next(); !c.atEnd() && c.time() <= end; c.next()) {
+        const int i = c.index();
+        const qint64 t = c.time();
+        lastTime = t;
         touched.clear();
-        auto touch = [&](quint32 c) {
-            grow(c);
-            if (touchedAt[c] != i) {
-                touchedAt[c] = i;
-                wasPresent[c] = state.count(c) > 0;
-                touched.push_back(c);
+        auto touch = [&](quint32 client) {
+            grow(client);
+            if (touchedAt[client] != i) {
+                touchedAt[client] = i;
+                wasPresent[client] = state.count(client) > 0;
+                touched.push_back(client);
             }
         };
-        for (auto c = s.changesBegin(i), e = s.changesEnd(i); c != e; ++c) {
-            if (c->client == SampleSeries::resetMark) {
+        for (const SampleSeries::Change &change : c.changes()) {
+            if (change.client == SampleSeries::resetMark) {
                 for (quint32 p : state.present())
                     touch(p);
             } else {
-                touch(c->client);
+                touch(change.client);
             }
-            state.apply(*c);
+            state.apply(change);
         }
-        for (quint32 c : touched) {
-            const bool now = state.count(c) > 0;
-            if (!wasPresent[c] && now)
-                appear(c, t);
-            else if (wasPresent[c] && !now)
-                disappear(c, t);
+        for (quint32 client : touched) {
+            const bool now = state.count(client) > 0;
+            if (!wasPresent[client] && now)
+                appear(client, t);
+            else if (wasPresent[client] && !now)
+                disappear(client, t);
         }
     }
-    const qint64 lastTime = s.time(last - 1);
-    for (quint32 c : state.present())
-        disappear(c, lastTime);
+    for (quint32 p : state.present())
+        disappear(p, lastTime);
     return result;
 }
 
 KeyList LogData::keyList() const
 {
     KeyList keys;
-    for (auto key = seriesByKey.series.cbegin(); key != seriesByKey.series.cend(); ++key) {
-        if (key.key() != totalKey)
-            keys.append(key.key());
+    const SampleStore &store = model->store;
+    for (int k = 0; k < store.keyCount(); ++k) {
+        if (!store.seriesAt(k).isEmpty() && store.keyText(k) != totalKey)
+            keys.append(store.keyText(k));
     }
     return keys;
 }

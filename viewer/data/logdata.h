@@ -11,30 +11,55 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 
 class LogFile;
 
 // The parsed key server log: per-key series of active-client samples, the
-// path they came from and the byte offset the last parse reached. The series
-// are kept compactly (see SampleSeries); the queries rebuild client maps.
+// path they came from and the byte offset the last parse reached.
+//
+// Growth: when the file has only grown since the last parse, reloadIfGrown()
+// parses just the new bytes, continuing from the parser state at the old end
+// (an unfinished last line, parsed as it stood, is taken back and read again
+// whole), so the series are the same as a parse of the whole file would
+// give. The first 4 KiB of the file and the 4 KiB before the old end are
+// compared first; when they differ (the file was replaced by a larger one)
+// the whole file is parsed again. A file that shrank is not re-read until it
+// grows past the old end.
+//
+// Progress: a handler set with setProgressHandler() is called after every
+// block read (1 MiB) with the bytes read so far and the file's size;
+// returning false abandons the parse and leaves the model as it was.
+//
+// Threads: a LogData belongs to one thread at a time. It may be moved to or
+// used from another thread (a worker), but its operations, queries included,
+// must not run on two threads at once; the progress handler runs on the
+// thread that parses. Instances share no mutable state (the C library's time
+// zone settings are read, never changed).
 class LogData
 {
 public:
-    // Called after each block a parse has read; returning false abandons
-    // the parse, and the model keeps what it held before it began.
+    // Bytes read so far and the file's size; false abandons the parse.
     using ProgressHandler = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
 
     LogData();                       // default path, then load()
     // The given path, then load(), reporting to `progress` from the start.
     explicit LogData(const QByteArray &path, ProgressHandler progress = ProgressHandler());
+    ~LogData();
     LogData(const LogData &) = delete;
     LogData &operator=(const LogData &) = delete;
-
-    void setProgressHandler(ProgressHandler handler) { progress = std::move(handler); }
+    // Moving hands over the parsed model; the moved-from object is empty.
+    LogData(LogData &&other) noexcept;
+    LogData &operator=(LogData &&other) noexcept;
 
     void load(const QByteArray &path);   // UTF-8 path; failure keeps old state
-    bool reloadIfGrown();                // true when the file was re-read
-    void parseStream(std::istream &in);  // appends to seriesByKey, sets readPosition
+    bool reloadIfGrown();                // true when new data was read
+    // Parses the stream from its position to its end with a new parser state
+    // and appends the samples to the series; sets position() to the stream's.
+    // The next reloadIfGrown() parses the file at path() from its start.
+    void parseStream(std::istream &in);
+
+    void setProgressHandler(ProgressHandler handler);
 
     // Queries (fresh copies, the model is not changed).
     QVector<UsageSample> totalSeries() const;
@@ -49,16 +74,24 @@ public:
     // Every series with its samples as client maps. Built on first use after
     // each parse from the compact store: meant for inspection, not for views.
     const QHash<QByteArray, QVector<UsageSample>> &series() const;
+    // The compact series and their client table (see SampleSeries for the
+    // read interface).
+    const SampleStore &store() const;
+    // Bytes of memory the model and the parser state hold (an estimate).
+    qint64 storedBytes() const;
 
 private:
-    bool parseFile(LogFile &file, qint64 size);
+    struct Model;
+    bool parseWhole(LogFile &file, qint64 size);
+    int parseAppended(LogFile &file, qint64 size);
+    void modelChanged();
 
-    SampleStore seriesByKey;
+    std::unique_ptr<Model> model;
     QByteArray logPath;
     qint64 readPosition = -1;
+    ProgressHandler progress;
     mutable QHash<QByteArray, QVector<UsageSample>> expanded;
     mutable bool expandedValid = false;
-    ProgressHandler progress;
 };
 
 QString windowsDirectory();

@@ -55,15 +55,15 @@ qint64 LogFile::seekEnd()
 #endif
 }
 
-bool LogFile::seekStart()
+bool LogFile::seek(qint64 position)
 {
     if (!file)
         return false;
     std::clearerr(file);
 #ifdef _WIN32
-    return _fseeki64(file, 0, SEEK_SET) == 0;
+    return _fseeki64(file, position, SEEK_SET) == 0;
 #else
-    return fseeko(file, 0, SEEK_SET) == 0;
+    return fseeko(file, off_t(position), SEEK_SET) == 0;
 #endif
 }
 

@@ -19,7 +19,8 @@ public:
 
     // Moves to the end and returns that position (the size); -1 on failure.
     qint64 seekEnd();
-    bool seekStart();
+    bool seekStart() { return seek(0); }
+    bool seek(qint64 position);
     // Reads up to `length` bytes; 0 at the end, -1 on a read error.
     qint64 read(char *buffer, std::size_t length);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -19,10 +18,57 @@ std::string_view trimmedView(const char *b, const char *e)
     return std::string_view(b, std::size_t(e - b));
 }
 
+enum class Event { Other, Start, Logon, Logoff, Connect };
+
+Event classify(std::string_view event)
+{
+    switch (event.size()) {
+    case 12:
+        return event == "Client logon" ? Event::Logon : Event::Other;
+    case 14:
+        return event == "Client connect" ? Event::Connect : Event::Other;
+    case 20:
+        return event == "Start Quorvex server" ? Event::Start : Event::Other;
+    case 24:
+        return event == "Client logoff/disconnect" ? Event::Logoff : Event::Other;
+    default:
+        return Event::Other;
+    }
+}
+
+// Samples waiting out of order, counted in clients, before they are merged:
+// this many, plus a quarter of the samples already stored.
+constexpr std::size_t outOfOrderBudget = 1 << 16;
+
 } // namespace
 
-LogParser::LogParser()
-    : times(stampFormat)
+void LogParser::StampText::assign(std::string_view date, std::string_view time)
+{
+    length = date.size() + 1 + time.size();
+    char *out;
+    if (length <= sizeof inlineText) {
+        out = inlineText;
+        if (heapText.capacity() > 0)
+            std::string().swap(heapText);
+    } else {
+        heapText.resize(length);
+        out = &heapText[0];
+    }
+    std::memcpy(out, date.data(), date.size());
+    out[date.size()] = ' ';
+    std::memcpy(out + date.size() + 1, time.data(), time.size());
+}
+
+bool LogParser::StampText::equals(std::string_view date, std::string_view time) const
+{
+    const char *d = data();
+    return length == date.size() + 1 + time.size()
+            && std::memcmp(d + date.size() + 1, time.data(), time.size()) == 0
+            && d[date.size()] == ' ' && std::memcmp(d, date.data(), date.size()) == 0;
+}
+
+LogParser::LogParser(SampleStore &store)
+    : samples(&store), times(stampFormat)
 {
     keys.reserve(16);
     totalKey = keyIndex("total");
@@ -38,8 +84,8 @@ int LogParser::keyIndex(std::string_view text)
     k.text = QByteArray(text.data(), int(text.size()));
     keys.push_back(std::move(k));
     const QByteArray &stored = keys.back().text;
-    // The view points into the byte array's heap block, which stays put when
-    // the vector of keys reallocates.
+    // The view points into the byte array's characters, which stay put when
+    // the vector of keys reallocates and are shared by copies of the parser.
     const int index = int(keys.size() - 1);
     keyIndexes.emplace(std::string_view(stored.constData(), std::size_t(stored.size())), index);
     return index;
@@ -47,15 +93,20 @@ int LogParser::keyIndex(std::string_view text)
 
 quint32 LogParser::clientNumber(std::string_view text)
 {
-    auto it = clientNumbers.find(text);
-    if (it != clientNumbers.end())
-        return it->second;
-    const quint32 number = quint32(clientTexts.size());
-    clientTexts.emplace_back(text.data(), int(text.size()));
-    const QByteArray &stored = clientTexts.back();
-    clientNumbers.emplace(std::string_view(stored.constData(), std::size_t(stored.size())), number);
-    combined.push_back(0);
+    const quint32 number = samples->clientNumber(text);
+    if (number >= combined.size())
+        combined.resize(std::size_t(number) + 1, 0);
     return number;
+}
+
+SampleSeries &LogParser::seriesOf(int key)
+{
+    KeyState &k = keys[std::size_t(key)];
+    if (k.series < 0) {
+        k.series = samples->keyNumber(k.text);
+        pendingKeys.push_back(key);
+    }
+    return samples->seriesAt(k.series);
 }
 
 // With two or more keys in activeByKey the key "total" is left out of the
@@ -82,20 +133,10 @@ void LogParser::activate(int key)
     activeKeys.push_back(key);
 }
 
-void LogParser::setCount(int key, quint32 client, qint32 count)
+// The key's map already holds `count` for the client (or nothing for 0).
+void LogParser::changeCount(int key, quint32 client, qint32 old, qint32 count)
 {
     KeyState &k = keys[std::size_t(key)];
-    qint32 old = 0;
-    auto it = k.clients.find(client);
-    if (it != k.clients.end()) {
-        old = it->second;
-        if (count > 0)
-            it->second = count;
-        else
-            k.clients.erase(it);
-    } else if (count > 0) {
-        k.clients.emplace(client, count);
-    }
     const qint32 delta = count - old;
     k.sessions += delta;
     if (key != totalKey)   // the "total" series is fed from the combined clients
@@ -107,36 +148,86 @@ void LogParser::setCount(int key, quint32 client, qint32 count)
     }
 }
 
+void LogParser::fullState(int key, std::vector<SampleSeries::Change> &out) const
+{
+    if (key == totalKey) {
+        for (std::size_t c = 0; c < combined.size(); ++c)
+            if (combined[c] > 0)
+                out.push_back(SampleSeries::Change{quint32(c), combined[c]});
+    } else {
+        for (const auto &c : keys[std::size_t(key)].clients)
+            out.push_back(SampleSeries::Change{c.first, c.second});
+    }
+}
+
+void LogParser::storeOutOfOrder(int key, qint64 t, qint32 sessions, bool empty)
+{
+    KeyState &k = keys[std::size_t(key)];
+    const auto inserted = k.outOfOrder.try_emplace(t);
+    SampleSeries::Replacement &r = inserted.first->second;
+    outOfOrderEntries -= r.clients.size();
+    if (inserted.second)
+        ++outOfOrderEntries;
+    r.sessions = sessions;
+    r.clients.clear();
+    if (!empty)
+        fullState(key, r.clients);
+    outOfOrderEntries += r.clients.size();
+    k.tailIsLastWrite = false;
+
+    if (outOfOrderEntries <= outOfOrderBudget)
+        return;
+    std::size_t stored = 0;
+    for (int p : pendingKeys)
+        stored += std::size_t(samples->seriesAt(keys[std::size_t(p)].series).size());
+    if (outOfOrderEntries <= outOfOrderBudget + stored / 4)
+        return;
+    if (earlyMerge)
+        mergeOutOfOrder();
+    else
+        stopped = true;
+}
+
 void LogParser::store(int key, qint64 t)
 {
     KeyState &k = keys[std::size_t(key)];
     const bool isTotal = key == totalKey;
     const qint32 sessions = isTotal ? combinedSessions : k.sessions;
     std::vector<quint32> &changed = isTotal ? combinedChanged : k.changed;
-    SampleSeries &s = k.samples;
-    if (!k.pending) {
-        k.pending = true;
-        pendingKeys.push_back(key);
+    SampleSeries &s = seriesOf(key);
+    if (!s.isEmpty() && t < s.lastTime()) {
+        storeOutOfOrder(key, t, sessions, false);
+        changed.clear();
+        return;
     }
-    if (!s.isEmpty() && s.lastTime() == t) {
-        s.setLastSessions(sessions);   // the last event of a second wins
-    } else {
-        if (!s.isEmpty() && s.lastTime() > t)
-            k.ordered = false;
-        const bool first = s.isEmpty();
+    if (s.isEmpty() || t > s.lastTime())
         s.beginSample(t, sessions);
-        if (first)
-            s.addChange(SampleSeries::resetMark, 0);
-    }
-    for (quint32 c : changed) {
-        qint32 count;
-        if (isTotal) {
-            count = combined[c];
-        } else {
-            const auto it = k.clients.find(c);
-            count = it == k.clients.end() ? 0 : it->second;
+    else
+        s.setLastSessions(sessions);   // the last event of a second wins
+    if (k.tailIsLastWrite) {
+        for (quint32 c : changed) {
+            qint32 count;
+            if (isTotal) {
+                count = combined[c];
+            } else {
+                const auto it = k.clients.find(c);
+                count = it == k.clients.end() ? 0 : it->second;
+            }
+            s.addChange(c, count);
         }
-        s.addChange(c, count);
+    } else {
+        // The series' last sample is not this key's last state: start over
+        // from the full client list.
+        s.addChange(SampleSeries::resetMark, 0);
+        if (isTotal) {
+            for (std::size_t c = 0; c < combined.size(); ++c)
+                if (combined[c] > 0)
+                    s.addChange(quint32(c), combined[c]);
+        } else {
+            for (const auto &c : k.clients)
+                s.addChange(c.first, c.second);
+        }
+        k.tailIsLastWrite = true;
     }
     changed.clear();
 }
@@ -162,26 +253,24 @@ void LogParser::restart(int lineKey, qint64 t)
     // An empty sample for every series so far, or for the line's key when
     // there is none yet.
     auto empty = [this, t](int key) {
-        KeyState &k = keys[std::size_t(key)];
-        SampleSeries &s = k.samples;
-        if (!k.pending) {
-            k.pending = true;
-            pendingKeys.push_back(key);
+        SampleSeries &s = seriesOf(key);
+        if (!s.isEmpty() && t < s.lastTime()) {
+            storeOutOfOrder(key, t, 0, true);
+            return;
         }
-        if (s.isEmpty() || s.lastTime() != t) {
-            if (!s.isEmpty() && s.lastTime() > t)
-                k.ordered = false;
+        if (s.isEmpty() || t > s.lastTime())
             s.beginSample(t, 0);
-        } else {
+        else
             s.setLastSessions(0);
-        }
         s.addChange(SampleSeries::resetMark, 0);
+        keys[std::size_t(key)].tailIsLastWrite = true;
     };
     if (pendingKeys.empty()) {
         empty(lineKey);
     } else {
-        for (int key : pendingKeys)
-            empty(key);
+        // empty() may not add keys here: every pending key has its series.
+        for (std::size_t i = 0; i < pendingKeys.size(); ++i)
+            empty(pendingKeys[i]);
     }
 }
 
@@ -200,8 +289,11 @@ void LogParser::feed(const char *data, std::size_t length)
         const char *e = b + partialLine.size();
         if (e > b && e[-1] == '\r')
             --e;
-        parseLine(b, e);
+        if (!stopped)
+            parseLine(b, e);
         partialLine.clear();
+        if (partialLine.capacity() > (1u << 16))
+            partialLine.shrink_to_fit();
         p = nl + 1;
     }
     while (p < end) {
@@ -213,7 +305,8 @@ void LogParser::feed(const char *data, std::size_t length)
         const char *e = nl;
         if (e > p && e[-1] == '\r')
             --e;
-        parseLine(p, e);
+        if (!stopped)
+            parseLine(p, e);
         p = nl + 1;
     }
 }
@@ -241,49 +334,51 @@ void LogParser::parseLine(const char *begin, const char *end)
         return;
 
     // Time stamp: the date exactly as written, one blank, the trimmed time.
+    // Consecutive lines mostly share it.
     const std::string_view timeOfDay = trimmedView(fb[1], fe[1]);
-    stamp.assign(fb[0], std::size_t(fe[0] - fb[0]));
-    stamp.push_back(' ');
-    stamp.append(timeOfDay.data(), timeOfDay.size());
-    qint64 t;
-    if (havePrevStamp && stamp == prevStamp) {
-        t = prevSeconds;
-    } else {
-        t = times.seconds(stamp.data(), stamp.size());
-        prevStamp = stamp;
-        prevSeconds = t;
-        havePrevStamp = true;
+    const std::string_view date(fb[0], std::size_t(fe[0] - fb[0]));
+    if (!(haveStamp && stamp.equals(date, timeOfDay))) {
+        stamp.assign(date, timeOfDay);
+        stampSeconds = times.seconds(stamp.data(), stamp.size());
+        haveStamp = true;
     }
+    const qint64 t = stampSeconds;
 
-    const std::string_view event = trimmedView(fb[2], fe[2]);
-    const std::string_view clientText = trimmedView(fb[3], fe[3]);
-    const std::string_view detail = n > 5 ? trimmedView(fb[5], fe[5]) : std::string_view();
-    const int key = n > 6 ? keyIndex(trimmedView(fb[6], fe[6])) : totalKey;
-
-    if (event == "Start Quorvex server") {
-        restart(key, t);
+    const Event event = classify(trimmedView(fb[2], fe[2]));
+    auto lineKey = [&]() { return n > 6 ? keyIndex(trimmedView(fb[6], fe[6])) : totalKey; };
+    if (event == Event::Start) {
+        restart(lineKey(), t);
         return;
     }
+    const std::string_view clientText = trimmedView(fb[3], fe[3]);
     if (clientText == "0.0.0.0")
         return;
     if (stamp != lastLogonStamp)
         logonsThisSecond = 0;
-
-    if (event == "Client connect") {
+    if (event == Event::Connect) {
         lastConnectStamp = stamp;
         return;
     }
-    if (event == "Client logon") {
+    if (event == Event::Other)
+        return;
+
+    const std::string_view detail = n > 5 ? trimmedView(fb[5], fe[5]) : std::string_view();
+    const int key = lineKey();
+    if (event == Event::Logon) {
         lastLogonKey = key;
         lastLogonDetail.assign(detail.data(), detail.size());
         lastLogonStamp = stamp;
         ++logonsThisSecond;
         activate(key);
         const quint32 c = clientNumber(clientText);
-        const auto &clients = keys[std::size_t(key)].clients;
-        const auto it = clients.find(c);
-        setCount(key, c, (it == clients.end() ? 0 : it->second) + 1);
-    } else if (event == "Client logoff/disconnect") {
+        auto &clients = keys[std::size_t(key)].clients;
+        const auto it = clients.try_emplace(c, 0).first;
+        const qint32 old = it->second;
+        it->second = old + 1;
+        if (it->second <= 0)
+            clients.erase(it);
+        changeCount(key, c, old, old + 1);
+    } else {
         int resolved = key;
         if (key == totalKey && std::string_view(lastLogonDetail) == detail)
             resolved = lastLogonKey;
@@ -292,14 +387,19 @@ void LogParser::parseLine(const char *begin, const char *end)
         if (honoured) {
             activate(resolved);
             const quint32 c = clientNumber(clientText);
-            const auto &clients = keys[std::size_t(resolved)].clients;
+            auto &clients = keys[std::size_t(resolved)].clients;
             const auto it = clients.find(c);
-            if (it != clients.end())
-                setCount(resolved, c, it->second <= 1 ? 0 : it->second - 1);
+            if (it != clients.end()) {
+                const qint32 old = it->second;
+                const qint32 count = old <= 1 ? 0 : old - 1;
+                if (count > 0)
+                    it->second = count;
+                else
+                    clients.erase(it);
+                changeCount(resolved, c, old, count);
+            }
             --logonsThisSecond;
         }
-    } else {
-        return;
     }
 
     if (key != totalKey) {
@@ -309,72 +409,48 @@ void LogParser::parseLine(const char *begin, const char *end)
     store(totalKey, t);
 }
 
-// The series in ascending time order, of several samples of one second the
-// one stored last. Samples that follow their predecessor in write order keep
-// their changes; the others start from a full client list.
-SampleSeries LogParser::sorted(SampleSeries &series)
+void LogParser::parsePartialLine()
 {
-    series.buildIndex();
-    std::vector<int> order(std::size_t(series.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&series](int a, int b) { return series.time(a) < series.time(b); });
-    SampleSeries out;
-    SampleSeries::Reader reader(series);
-    int previous = -1;
-    for (std::size_t j = 0; j < order.size(); ++j) {
-        const int w = order[j];
-        if (j + 1 < order.size() && series.time(order[j + 1]) == series.time(w))
-            continue;
-        out.beginSample(series.time(w), series.sessions(w));
-        if (previous >= 0 && w > previous && w - previous <= 64) {
-            for (int i = previous + 1; i <= w; ++i)
-                for (auto c = series.changesBegin(i), e = series.changesEnd(i); c != e; ++c)
-                    out.addChange(c->client, c->count);
-        } else {
-            reader.moveTo(w);
-            out.addChange(SampleSeries::resetMark, 0);
-            for (quint32 c : reader.state().present())
-                out.addChange(c, reader.state().count(c));
-        }
-        previous = w;
-    }
-    return out;
+    if (partialLine.empty())
+        return;
+    if (!stopped)
+        parseLine(partialLine.data(), partialLine.data() + partialLine.size());
+    partialLine.clear();
 }
 
-void LogParser::finish(SampleStore &store)
+void LogParser::mergeOutOfOrder()
 {
-    if (!partialLine.empty()) {
-        parseLine(partialLine.data(), partialLine.data() + partialLine.size());
-        partialLine.clear();
-    }
-    std::vector<quint32> numbers(clientTexts.size());
-    for (std::size_t i = 0; i < clientTexts.size(); ++i)
-        numbers[i] = store.clientNumber(clientTexts[i]);
-    bool identity = true;
-    for (std::size_t i = 0; i < numbers.size() && identity; ++i)
-        identity = numbers[i] == quint32(i);
-
-    for (int index : pendingKeys) {
-        KeyState &k = keys[std::size_t(index)];
-        SampleSeries samples = k.ordered ? std::move(k.samples) : sorted(k.samples);
-        k.samples.clear();
-        SampleSeries &target = store.series[k.text];
-        if (target.isEmpty() && identity) {
-            target = std::move(samples);
-            target.shrinkToFit();
-            target.buildIndex();
+    if (outOfOrderEntries == 0)
+        return;
+    for (int key : pendingKeys) {
+        KeyState &k = keys[std::size_t(key)];
+        if (k.outOfOrder.empty())
             continue;
-        }
-        // Every series starts with a reset, so it can follow what the store
-        // already holds.
-        for (int i = 0; i < samples.size(); ++i) {
-            target.beginSample(samples.time(i), samples.sessions(i));
-            for (auto c = samples.changesBegin(i), e = samples.changesEnd(i); c != e; ++c)
-                target.addChange(c->client == SampleSeries::resetMark ? c->client : numbers[c->client],
-                                 c->count);
-        }
-        target.shrinkToFit();
-        target.buildIndex();
+        samples->seriesAt(k.series).merge(k.outOfOrder);
+        k.outOfOrder.clear();
     }
+    outOfOrderEntries = 0;
+}
+
+void LogParser::finish()
+{
+    parsePartialLine();
+    mergeOutOfOrder();
+}
+
+std::size_t LogParser::storedBytes() const
+{
+    constexpr std::size_t nodeOverhead = 32;
+    std::size_t n = sizeof(*this) + keys.capacity() * sizeof(KeyState)
+            + keyIndexes.size() * nodeOverhead
+            + (activeKeys.capacity() + pendingKeys.capacity()) * sizeof(int)
+            + combined.capacity() * sizeof(qint32) + combinedChanged.capacity() * sizeof(quint32)
+            + lastLogonDetail.capacity() + lastLogonStamp.heapBytes() + lastConnectStamp.heapBytes()
+            + stamp.heapBytes() + partialLine.capacity();
+    for (const KeyState &k : keys) {
+        n += k.clients.size() * nodeOverhead + k.changed.capacity() * sizeof(quint32);
+        for (const auto &r : k.outOfOrder)
+            n += nodeOverhead + r.second.clients.capacity() * sizeof(SampleSeries::Change);
+    }
+    return n;
 }

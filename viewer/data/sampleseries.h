@@ -3,13 +3,30 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
-// One key's series of active-client samples, ascending by time, stored as
-// changes: each sample keeps its time, its number of open sessions and the
-// clients whose session count differs from the sample before it. A full
-// client map is rebuilt only when asked for, from the nearest stored
-// snapshot. Clients are numbers into the owning store's client table.
+// One key's series of active-client samples, ascending by time, at most one
+// sample a second. Each sample has its time, its number of open sessions and
+// the clients whose session count differs from the sample before it.
+//
+// Read interface (stable; the views, the queries and report tools use it):
+//   size(), isEmpty(), time(i), sessions(i), lastTime(), lowerBound(t);
+//   Cursor: walks the samples in order from any index, with each sample's
+//           time, sessions and changes (cheap per step);
+//   Reader: rebuilds the clients present after any sample (State).
+// time(i) and sessions(i) decode from the start of i's block (at most
+// blockSamples steps); walk with a Cursor to read many samples in a row.
+//
+// Storage: samples are packed into blocks of up to blockSamples samples. A
+// block starts with the clients present before its first sample (the
+// snapshot Reader starts from), then per sample: the time step, the change of the
+// session count, the length in bytes of its changes (and whether the sample
+// starts from no clients) and every change as client number and count, all
+// as variable-length integers. A typical sample takes 5 to 8 bytes.
+//
+// The last sample stays unpacked (the open sample): more events of its second
+// may still change it. It is packed when a later sample begins.
 class SampleSeries
 {
 public:
@@ -19,6 +36,7 @@ public:
         qint32 count;     // the client's count from here on; 0 = no session
     };
     static constexpr quint32 resetMark = 0xffffffffu;
+    static constexpr int blockSamples = 128;
 
     // The clients of one sample: count per client number, and the list of
     // clients with a count of at least 1.
@@ -46,7 +64,61 @@ public:
         std::vector<quint32> clients;
     };
 
-    // Walks a series, rebuilding the state after any sample.
+    // Walks the samples in ascending order, starting at sample `index`.
+    class Cursor
+    {
+    public:
+        explicit Cursor(const SampleSeries &series, int index = 0);
+        bool atEnd() const { return i >= series->size(); }
+        int index() const { return i; }
+        qint64 time() const { return t; }
+        qint32 sessions() const { return s; }
+        // The changes of the current sample, in the order they apply.
+        const std::vector<Change> &changes();
+        void next()
+        {
+            if (i < series->sealedCount - 1 && changesEnd != blockEnd) {
+                ++i;
+                p = changesEnd;
+                decodeHeader();
+            } else {
+                step();
+            }
+        }
+
+    private:
+        static quint64 varint(const quint8 *&p)
+        {
+            const quint64 v = *p++;
+            return v < 0x80 ? v : varintTail(p, v);
+        }
+        static quint64 varintTail(const quint8 *&p, quint64 first);
+        void decodeHeader()
+        {
+            t += qint64(varint(p));
+            const quint64 z = varint(p);
+            s = qint32(qint64(s) + (qint64(z >> 1) ^ -qint64(z & 1)));
+            const quint64 v = varint(p);
+            reset = (v & 1) != 0;
+            changesEnd = p + (v >> 1);
+            decoded = false;
+        }
+        void step();
+
+        const SampleSeries *series;
+        int i = 0;
+        int block = 0;
+        const quint8 *p = nullptr;           // the current sample's changes
+        const quint8 *changesEnd = nullptr;  // and their end
+        const quint8 *blockEnd = nullptr;
+        qint64 t = 0;
+        qint32 s = 0;
+        bool reset = false;
+        bool decoded = false;
+        std::vector<Change> buffer;
+    };
+
+    // Rebuilds the state after any sample.
     class Reader
     {
     public:
@@ -61,39 +133,78 @@ public:
         int current = -1;
     };
 
-    int size() const { return int(times.size()); }
-    bool isEmpty() const { return times.empty(); }
-    qint64 time(int i) const { return times[std::size_t(i)]; }
-    qint32 sessions(int i) const { return sessionCounts[std::size_t(i)]; }
+    int size() const { return sealedCount + (hasOpen ? 1 : 0); }
+    bool isEmpty() const { return !hasOpen; }
+    qint64 time(int i) const;
+    qint32 sessions(int i) const;
+    qint64 lastTime() const { return openTime; }
     // First sample whose time is not less than t (size() when none).
     int lowerBound(qint64 t) const;
 
-    // The changes of sample i.
-    const Change *changesBegin(int i) const { return changes.data() + firstChange[std::size_t(i)]; }
-    const Change *changesEnd(int i) const
-    {
-        return changes.data() + (std::size_t(i) + 1 < firstChange.size()
-                                 ? firstChange[std::size_t(i) + 1] : changes.size());
-    }
-
-    // Building: a new sample, then its changes.
+    // Building. A sample is begun with a time later than lastTime(); its
+    // changes follow. The last sample can be amended: more changes, a new
+    // session count.
     void beginSample(qint64 t, qint32 sessions);
-    void addChange(quint32 client, qint32 count) { changes.push_back(Change{client, count}); }
-    void setLastSessions(qint32 sessions) { sessionCounts.back() = sessions; }
-    qint64 lastTime() const { return times.back(); }
+    void addChange(quint32 client, qint32 count) { openChanges.push_back(Change{client, count}); }
+    void setLastSessions(qint32 sessions) { openSessions = sessions; }
 
-    // Snapshots for Reader; call once the series is complete.
-    void buildIndex();
+    // Samples written out of time order: time -> (sessions, every client
+    // present). Merged into the series in one pass; a sample of the same
+    // time is replaced.
+    struct Replacement
+    {
+        qint32 sessions = 0;
+        std::vector<Change> clients;
+    };
+    using Replacements = std::map<qint64, Replacement>;
+    void merge(const Replacements &replacements);
+
+    // The series as it stands, to return to after samples were only added
+    // or amended (not merged).
+    struct Mark
+    {
+        std::size_t blocks = 0;
+        std::size_t lastBytes = 0;
+        int lastCount = 0;
+        qint64 lastBlockTime = 0;
+        qint32 lastBlockSessions = 0;
+        int sealedCount = 0;
+        bool hasOpen = false;
+        qint64 openTime = 0;
+        qint32 openSessions = 0;
+        std::vector<Change> openChanges;
+    };
+    Mark mark() const;
+    void rollback(const Mark &mark);
+
     void clear();
-    void shrinkToFit();
+    // Bytes of memory held (an estimate that counts the allocations).
+    std::size_t storedBytes() const;
 
 private:
-    static constexpr int snapshotInterval = 128;
+    struct Block
+    {
+        std::vector<quint8> bytes;   // snapshot, then the samples
+        qint64 firstTime = 0;
+        qint64 lastTime = 0;         // of its last sample
+        qint32 lastSessions = 0;
+        quint32 samplesAt = 0;       // offset of the first sample in bytes
+        int first = 0;               // index of its first sample
+        int count = 0;
+    };
 
-    std::vector<qint64> times;
-    std::vector<qint32> sessionCounts;
-    std::vector<std::size_t> firstChange;
-    std::vector<Change> changes;
-    // snapshots[j]: the clients before sample j * snapshotInterval.
-    std::vector<std::vector<Change>> snapshots;
+    // The block that holds sample i (i < sealedCount).
+    std::size_t blockOf(int i) const;
+
+    void seal();
+    // The clients present after the last sample of block b, sorted.
+    std::vector<Change> stateAfterBlock(std::size_t b) const;
+    static void readSnapshot(const Block &block, std::vector<Change> &out);
+
+    std::vector<Block> blocks;   // of at most blockSamples samples each
+    int sealedCount = 0;
+    bool hasOpen = false;
+    qint64 openTime = 0;
+    qint32 openSessions = 0;
+    std::vector<Change> openChanges;
 };

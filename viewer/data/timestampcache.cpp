@@ -67,6 +67,48 @@ bool scanTimestamp(const char *text, std::size_t length, const char *format, Sta
     return true;
 }
 
+namespace {
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Seconds the local clock is ahead of UTC at instant t; false when the C
+// library cannot break t down.
+bool utcOffset(qint64 t, qint64 &offset)
+{
+    const std::time_t tt = static_cast<std::time_t>(t);
+    if (static_cast<qint64>(tt) != t)
+        return false;
+    std::tm tm{};
+#ifdef _WIN32
+    if (localtime_s(&tm, &tt) != 0)
+        return false;
+#else
+    if (!localtime_r(&tt, &tm))
+        return false;
+#endif
+    const qint64 local = daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400
+            + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    offset = local - t;
+    return true;
+}
+
+} // namespace
+
+// mktime alone decides a repeated local time (the hour the clocks go back)
+// by the daylight saving flag of whatever it converted before, so the same
+// text could give two instants. Every instant whose local time is the given
+// one is found from the UTC offsets around it, and the earliest is taken.
+// A local time that does not exist (the hour skipped when the clocks go
+// forward) keeps mktime's answer.
 qint64 localSeconds(const StampFields &f)
 {
     std::tm tm{};
@@ -77,19 +119,83 @@ qint64 localSeconds(const StampFields &f)
     tm.tm_min = f.minute;
     tm.tm_sec = f.second;
     tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    return static_cast<qint64>(t);
+    const qint64 guess = static_cast<qint64>(std::mktime(&tm));
+    if (guess == -1)
+        return -1;
+
+    // The local time as if it were UTC; an instant t has this local time
+    // when t + offset(t) equals it.
+    const qint64 wall = daysFromCivil(f.year, f.month, f.day) * 86400
+            + f.hour * 3600 + f.minute * 60 + f.second;
+    qint64 best = guess;
+    bool found = false;
+    for (const qint64 probe : {guess - 86400, guess, guess + 86400}) {
+        qint64 offset;
+        if (!utcOffset(probe, offset))
+            continue;
+        const qint64 t = wall - offset;
+        qint64 check;
+        if (utcOffset(t, check) && check == offset && (!found || t < best)) {
+            best = t;
+            found = true;
+        }
+    }
+    return best;
 }
 
 TimestampCache::TimestampCache(const char *format)
-    : format(format)
+    : format(format), usualFormat(std::strcmp(format, "%m/%d/%Y %H:%M:%S") == 0)
 {
 }
 
+namespace {
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int twoDigits(const char *p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// "MM/DD/YYYY HH:MM:SS" as the log writes it, read as scanTimestamp reads it
+// with the format "%m/%d/%Y %H:%M:%S"; false for any other text.
+bool scanUsualStamp(const char *t, std::size_t length, StampFields &f)
+{
+    if (length < 19 || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (!digit(t[i]))
+            return false;
+    f.month = twoDigits(t);
+    f.day = twoDigits(t + 3);
+    f.year = twoDigits(t + 6) * 100 + twoDigits(t + 8);
+    f.hour = twoDigits(t + 11);
+    f.minute = twoDigits(t + 14);
+    f.second = twoDigits(t + 17);
+    return f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31 && f.hour <= 23
+            && f.minute <= 59 && f.second <= 61;
+}
+
+} // namespace
+
 qint64 TimestampCache::seconds(const char *text, std::size_t length)
 {
+    // Another time of the day just read, on a day without a clock change.
+    if (dayText[0] && dayLinear && length >= 19 && std::memcmp(text, dayText, 11) == 0
+            && text[13] == ':' && text[16] == ':' && digit(text[11]) && digit(text[12])
+            && digit(text[14]) && digit(text[15]) && digit(text[17]) && digit(text[18])) {
+        const int h = twoDigits(text + 11);
+        const int m = twoDigits(text + 14);
+        const int sec = twoDigits(text + 17);
+        if (h <= 23 && m <= 59 && sec <= 59)
+            return dayStart + h * 3600 + m * 60 + sec;
+    }
     StampFields f;
-    if (!scanTimestamp(text, length, format, f))
+    const bool usual = usualFormat && scanUsualStamp(text, length, f);
+    if (!usual && !scanTimestamp(text, length, format, f))
         return -1;
     if (f.second > 59)   // leap second texts roll into the next minute: no shortcut
         return localSeconds(f);
@@ -111,6 +217,9 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
         dayLinear = a != -1 && b != -1 && b - a == 86399;
         dayStart = a;
         haveHour = false;
+        dayText[0] = 0;
+        if (usual)
+            std::memcpy(dayText, text, 11);
     }
     if (dayLinear)
         return dayStart + f.hour * 3600 + f.minute * 60 + f.second;

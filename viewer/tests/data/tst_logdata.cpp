@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode = QIODevice::WriteOnly)
@@ -36,7 +38,12 @@ private slots:
     void loadAndGrowth();
     void failedLoadKeepsData();
     void replacedByShorterFile();
+    void replacedByLargerFile_data();
+    void replacedByLargerFile();
     void progressAndAbandon();
+    void overlongTexts_data();
+    void overlongTexts();
+    void moved();
     void defaultPathOrder();
     void windowsDirectoryLookup();
     void usageTotals_data();
@@ -131,61 +138,146 @@ void TestLogData::replacedByShorterFile()
     QCOMPARE(describe(data.totalSeries()), QString("30{C=1} 40{C=1,D=1} 41{C=1,D=1,E=1} 42{C=1,D=1,E=1,F=1}"));
 }
 
+void TestLogData::replacedByLargerFile_data()
+{
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QString>("expected");
+    const QByteArray old = line(0, logon, "A") + line(5, logon, "B") + line(9, logoff, "A");
+    const QByteArray more = line(40, logon, "D") + line(41, logon, "E");
+    // Another first line; the same start but other bytes before the old end.
+    QTest::newRow("new start") << line(30, logon, "C") + old.mid(line(0, logon, "A").size()) + more
+                               << "5{B=1,C=1} 9{B=1,C=1} 30{C=1} 40{B=1,C=1,D=1} 41{B=1,C=1,D=1,E=1}";
+    QTest::newRow("new end") << old.left(old.size() - 4) + "Xx\r\n" + more
+                             << "0{A=1} 5{A=1,B=1} 9{A=1,B=1} 40{A=1,B=1,D=1} 41{A=1,B=1,D=1,E=1}";
+    QTest::newRow("grown only") << old + more << "0{A=1} 5{A=1,B=1} 9{B=1} 40{B=1,D=1} 41{B=1,D=1,E=1}";
+}
+
+// A file replaced by a larger one is parsed from its start; one that only
+// grew gives the same as a parse from its start.
+void TestLogData::replacedByLargerFile()
+{
+    QFETCH(QByteArray, replacement);
+    QFETCH(QString, expected);
+    const QString path = dir.filePath("replaced.log");
+    writeFile(path, line(0, logon, "A") + line(5, logon, "B") + line(9, logoff, "A"));
+    LogData data(path.toUtf8());
+    writeFile(path, replacement);
+    QVERIFY(data.reloadIfGrown());
+    QCOMPARE(describe(data.totalSeries()), expected);
+    QCOMPARE(data.position(), qint64(replacement.size()));
+    QCOMPARE(describe(data.totalSeries()), describe(LogData(path.toUtf8()).totalSeries()));
+}
+
+// The handler sees every block; false leaves path, series and position as
+// they were, also when the old end was inside a line.
 void TestLogData::progressAndAbandon()
 {
-    // A log of a few blocks: a logon, lines the parser skips, a logoff.
-    const QString big = dir.filePath("big.log");
-    QByteArray log = line(0, logon, "A");
-    const QByteArray skipped(79, 'x');
-    while (log.size() < 3 * 1024 * 1024 + 100)
-        log += skipped + '\n';
-    log += line(10, logoff, "A");
-    writeFile(big, log);
-    const QString small = dir.filePath("small.log");
-    writeFile(small, line(0, logon, "B"));
+    QByteArray big;
+    for (int i = 0; big.size() < 3 * (1 << 20); ++i)
+        big += line(3 + i / 2, i % 3 ? logon : logoff, QByteArray::number(i % 50).constData());
+    const QString first = dir.filePath("first.log");
+    const QString second = dir.filePath("second.log");
+    const QByteArray unfinished = "03/14/2022,09:30:02,Client logon,B,1,PC,11";
+    writeFile(first, line(0, logon, "A") + unfinished);
+    writeFile(second, big);
 
-    QVector<qint64> done;
-    LogData data(small.toUtf8(), [&](qint64 bytesDone, qint64 bytesTotal) {
-        if (bytesTotal != qint64(log.size()) && bytesTotal != qint64(line(0, logon, "B").size()))
-            qFatal("unexpected total %lld", bytesTotal);
-        done.append(bytesDone);
-        return true;
-    });
-    QCOMPARE(done, QVector<qint64>({qint64(line(0, logon, "B").size())}));
+    // A handler given at construction sees the first load.
+    QVector<qint64> seen;
+    LogData data(first.toUtf8(), [&](qint64 done, qint64) { seen << done; return true; });
+    QCOMPARE(seen, QVector<qint64>{qint64(line(0, logon, "A").size() + unfinished.size())});
+    seen.clear();
+    const QString before = describe(data.totalSeries());
+    QCOMPARE(before, QString("0{A=1} 2{A=1,B=1}"));   // the unfinished line as it stands
+    QVERIFY(data.series().contains("11"));
+    qint64 total = 0;
+    data.setProgressHandler([&](qint64 done, qint64 size) { seen << done; total = size; return false; });
 
-    // Abandoned in the second block: path, series and position stay.
-    done.clear();
-    data.setProgressHandler([&](qint64 bytesDone, qint64) {
-        done.append(bytesDone);
-        return done.size() < 2;
-    });
-    data.load(big.toUtf8());
-    QCOMPARE(done.size(), 2);
-    QCOMPARE(data.path(), small.toUtf8());
-    QCOMPARE(describe(data.totalSeries()), QString("0{B=1}"));
+    data.load(second.toUtf8());
+    QCOMPARE(seen, QVector<qint64>{1 << 20});
+    QCOMPARE(total, qint64(big.size()));
+    QCOMPARE(data.path(), first.toUtf8());
+    QCOMPARE(describe(data.totalSeries()), before);
 
-    // Let through, each block is reported, the last at the file's size.
-    done.clear();
-    data.setProgressHandler([&](qint64 bytesDone, qint64) {
-        done.append(bytesDone);
-        return true;
-    });
-    data.load(big.toUtf8());
-    QCOMPARE(done.size(), 4);
-    QVERIFY(std::is_sorted(done.begin(), done.end()));
-    QCOMPARE(done.last(), qint64(log.size()));
-    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{}"));
-
-    // An abandoned reload reports no growth and keeps the model; the next
-    // tick reads the file.
-    writeFile(big, line(20, logon, "C"), QIODevice::Append);
-    data.setProgressHandler([](qint64, qint64) { return false; });
+    // Growth past the unfinished line, abandoned, then read.
+    writeFile(first, "1\n" + big, QIODevice::Append);
+    seen.clear();
     QVERIFY(!data.reloadIfGrown());
-    QCOMPARE(data.position(), qint64(log.size()));
-    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{}"));
-    data.setProgressHandler(LogData::ProgressHandler());
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(describe(data.totalSeries()), before);
+    QCOMPARE(data.position(), qint64(line(0, logon, "A").size() + unfinished.size()));
+    QVERIFY(data.series().contains("11"));
+
+    data.setProgressHandler([&](qint64 done, qint64) { seen << done; return true; });
+    seen.clear();
     QVERIFY(data.reloadIfGrown());
-    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{} 20{C=1}"));
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen.last(), QFileInfo(first).size());
+    LogData whole(first.toUtf8());
+    const qint64 all = std::numeric_limits<qint64>::max();
+    const SeriesMap plots = data.seriesInRange(-1, all);
+    QCOMPARE(plots.keys(), whole.seriesInRange(-1, all).keys());
+    QCOMPARE(plots.value("total").times, whole.seriesInRange(-1, all).value("total").times);
+    QCOMPARE(plots.value("total").values, whole.seriesInRange(-1, all).value("total").values);
+    QCOMPARE(data.usageInRange(-1, all), whole.usageInRange(-1, all));
+    QCOMPARE(data.latestActiveClients(), whole.latestActiveClients());
+    QVERIFY(!plots.contains("11"));
+    QCOMPARE(data.activeClientsAt(base + 2), (ClientMap{{"A", 1}, {"B", 1}}));
+}
+
+void TestLogData::overlongTexts_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("pieces");   // appended in this many parts, reloading after each
+    const QByteArray megabyte(1 << 20, 'c');
+    const QByteArray serial(100000, '7');
+    QTest::newRow("1 MB client") << line(0, logon, megabyte.constData()) + line(3, logoff, megabyte.constData()) << 1;
+    QTest::newRow("100000-character key") << line(0, logon, "A", "PC", serial.constData())
+                                             + line(1, logon, "B", "PC", serial.constData()) << 1;
+    QTest::newRow("no line feed") << QByteArray(3 << 20, ',') + "x" << 1;
+    QTest::newRow("1 MB client written slowly") << line(0, logon, megabyte.constData()) << 64;
+    QTest::newRow("1 MB key written slowly") << line(0, logon, "A", "PC", megabyte.constData()) << 64;
+}
+
+// However long a line, the model holds each text once and the parser at
+// most the unfinished line and the state before it.
+void TestLogData::overlongTexts()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, pieces);
+    const QString path = dir.filePath("long.log");
+    writeFile(path, "");
+    LogData data(path.toUtf8());
+    qint64 most = 0;
+    for (int i = 0; i < pieces; ++i) {
+        const int from = int(qint64(log.size()) * i / pieces);
+        const int to = int(qint64(log.size()) * (i + 1) / pieces);
+        writeFile(path, log.mid(from, to - from), QIODevice::Append);
+        QVERIFY(data.reloadIfGrown());
+        most = qMax(most, data.storedBytes());
+    }
+    QCOMPARE(data.position(), qint64(log.size()));
+    QVERIFY2(most <= 3 * log.size() + (1 << 16),
+             qPrintable(QString("%1 bytes held for a %2-byte log").arg(most).arg(log.size())));
+    LogData whole(path.toUtf8());
+    QCOMPARE(data.series().keys(), whole.series().keys());
+    for (const QByteArray &key : whole.series().keys())
+        QCOMPARE(describe(data.series().value(key)), describe(whole.series().value(key)));
+}
+
+void TestLogData::moved()
+{
+    const QString path = dir.filePath("moved.log");
+    writeFile(path, line(0, logon, "A"));
+    LogData data(path.toUtf8());
+    LogData other(std::move(data));
+    QCOMPARE(describe(other.totalSeries()), QString("0{A=1}"));
+    QCOMPARE(other.path(), path.toUtf8());
+    QVERIFY(data.totalSeries().isEmpty());
+    QCOMPARE(data.position(), qint64(-1));
+    writeFile(path, line(1, logon, "B"), QIODevice::Append);
+    QVERIFY(other.reloadIfGrown());
+    data = std::move(other);
+    QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 1{A=1,B=1}"));
 }
 
 void TestLogData::defaultPathOrder()

@@ -20,17 +20,17 @@ using ActiveMap = QHash<QByteArray, ClientMap>;
 Series expand(const SampleStore &store)
 {
     Series series;
-    for (auto it = store.series.cbegin(); it != store.series.cend(); ++it)
-        series.insert(it.key(), store.samples(it.value()));
+    for (int k = 0; k < store.keyCount(); ++k)
+        series.insert(store.keyText(k), store.samples(store.seriesAt(k)));
     return series;
 }
 
 Series parseText(const QByteArray &text)
 {
-    LogParser parser;
-    parser.feed(text.constData(), std::size_t(text.size()));
     SampleStore store;
-    parser.finish(store);
+    LogParser parser(store);
+    parser.feed(text.constData(), std::size_t(text.size()));
+    parser.finish();
     return expand(store);
 }
 
@@ -61,6 +61,9 @@ private slots:
     void parseTimestampTable_data();
     void parseTimestampTable();
     void timestampCacheMatchesMktimeAcrossDst();
+    void repeatedLocalHour_data();
+    void repeatedLocalHour();
+    void repeatedHourInALog();
     void combinedActiveRules_data();
     void combinedActiveRules();
     void rules_data();
@@ -164,16 +167,96 @@ void TestLogParser::timestampCacheMatchesMktimeAcrossDst()
             const QTime tod = QTime(0, 0).addSecs(s);
             const QByteArray text = day.toString("MM/dd/yyyy").toLatin1() + " "
                     + tod.toString("HH:mm:ss").toLatin1();
-            // The repeated hour of the autumn change has two answers; mktime
-            // may pick either, so it is left out.
-            if (day == QDate(2022, 10, 30) && tod.hour() == 3)
-                continue;
             QCOMPARE(cache.seconds(text.constData(), std::size_t(text.size())),
                      parseTimestamp(text, "%m/%d/%Y %H:%M:%S"));
             ++checked;
         }
     }
     QVERIFY(checked > 50000);
+}
+
+namespace {
+
+// Local time is another zone's while it lives.
+struct ZoneScope
+{
+    explicit ZoneScope(const char *zone) : old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        qputenv("TZ", old);
+        tzset();
+    }
+    QByteArray old;
+};
+
+} // namespace
+
+void TestLogParser::repeatedLocalHour_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QStringList>("stamps");   // the last one is checked
+    QTest::addColumn<qint64>("expected");
+    // 01:30 on 5 Nov 2023 in New York is 05:30 UTC (EDT) and again 06:30 UTC
+    // (EST); 03:30 on 29 Oct 2023 in Helsinki is 00:30 UTC (EEST) and 01:30.
+    const QByteArray ny = "America/New_York";
+    const QByteArray hel = "Europe/Helsinki";
+    QTest::newRow("NY, first stamp of the day") << ny << QStringList{"11/05/2023 01:30:00"} << qint64(1699162200);
+    QTest::newRow("NY, after a later stamp")
+            << ny << QStringList{"11/05/2023 03:00:00", "11/05/2023 01:30:00"} << qint64(1699162200);
+    QTest::newRow("NY, after a stamp in standard time")
+            << ny << QStringList{"11/05/2023 02:10:00", "11/04/2023 23:00:00", "11/05/2023 01:30:00"}
+            << qint64(1699162200);
+    QTest::newRow("NY, last second of the repeated hour")
+            << ny << QStringList{"11/05/2023 00:30:00", "11/05/2023 01:59:59"} << qint64(1699163999);
+    QTest::newRow("NY, the hour after") << ny << QStringList{"11/05/2023 01:30:00", "11/05/2023 02:00:00"}
+                                        << qint64(1699167600);
+    QTest::newRow("Helsinki, first stamp of the day") << hel << QStringList{"10/29/2023 03:30:00"}
+                                                      << qint64(1698539400);
+    QTest::newRow("Helsinki, after a later stamp")
+            << hel << QStringList{"10/29/2023 05:00:00", "10/29/2023 03:30:00"} << qint64(1698539400);
+    // The skipped hour keeps mktime's answer (the clock read as if it had
+    // not been moved yet: 02:30 EST is 03:30 EDT).
+    QTest::newRow("NY, skipped hour") << ny << QStringList{"03/12/2023 02:30:00"} << qint64(1678606200);
+    QTest::newRow("NY, skipped hour after a later stamp")
+            << ny << QStringList{"03/12/2023 04:00:00", "03/12/2023 02:30:00"} << qint64(1678606200);
+}
+
+// One stamp text, one instant, whatever was read before it.
+void TestLogParser::repeatedLocalHour()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QStringList, stamps);
+    QFETCH(qint64, expected);
+    ZoneScope scope(zone.constData());
+    TimestampCache cache("%m/%d/%Y %H:%M:%S");
+    qint64 got = 0;
+    qint64 plain = 0;
+    for (const QString &stamp : stamps) {
+        const QByteArray text = stamp.toLatin1();
+        got = cache.seconds(text.constData(), std::size_t(text.size()));
+        plain = parseTimestamp(text, "%m/%d/%Y %H:%M:%S");
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(plain, expected);
+}
+
+// The same stamp text before and after a later one is one sample.
+void TestLogParser::repeatedHourInALog()
+{
+    ZoneScope scope("America/New_York");
+    const QByteArray log = "11/05/2023,01:30:00,Client logon,A,1,PC,111\n"
+                           "11/05/2023,03:00:00,Client logon,B,1,PC,111\n"
+                           "11/05/2023,01:30:00,Client logon,C,1,PC,111\n";
+    const Series series = parseText(log);
+    const QVector<UsageSample> total = series.value("total");
+    QCOMPARE(total.size(), 2);
+    QCOMPARE(total[0].time, qint64(1699162200));
+    QCOMPARE(total[0].activeClients, (ClientMap{{"A", 1}, {"B", 1}, {"C", 1}}));
+    QCOMPARE(total[1].time, qint64(1699171200));
 }
 
 void TestLogParser::combinedActiveRules_data()
@@ -287,11 +370,11 @@ void TestLogParser::lineEndsAndBlockBoundaries()
 
     // Lines cut anywhere between blocks, also between CR and LF.
     for (int chunk = 1; chunk <= 9; ++chunk) {
-        LogParser parser;
+        SampleStore store;
+        LogParser parser(store);
         for (int i = 0; i < log.size(); i += chunk)
             parser.feed(log.constData() + i, std::size_t(qMin(chunk, log.size() - i)));
-        SampleStore store;
-        parser.finish(store);
+        parser.finish();
         QCOMPARE(describeAll(expand(store)), expected);
     }
 }

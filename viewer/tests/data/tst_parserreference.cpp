@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -142,6 +143,45 @@ UsageTotals plainUsage(const QVector<UsageSample> &total, qint64 start, qint64 e
     return result;
 }
 
+QByteArray tangledText(quint32 seed, int lines)
+{
+    QByteArray log;
+    const char *events[] = {logon, logon, logoff, logoff, connect_, start, "Other"};
+    const char *clients[] = {"A", "B", "C", "0.0.0.0"};
+    const char *details[] = {"PC1", "PC2", ""};
+    const char *keys[] = {"111", "222", "total", ""};
+    quint32 state = seed;
+    auto next = [&state](int n) { state = state * 1103515245u + 12345u; return int((state >> 16) % quint32(n)); };
+    int second = 0;
+    for (int i = 0; i < lines; ++i) {
+        second += next(3) == 0 ? 1 : 0;
+        if (next(50) == 0)
+            second -= 7;                     // clock set back
+        const char *event = events[next(7)];
+        if (event == start && next(4) != 0)
+            event = logon;
+        const char *client = clients[next(4)];
+        const char *detail = details[next(3)];
+        const char *key = keys[next(4)];
+        switch (next(4)) {
+        case 0: log += line5(second, event, client); break;
+        case 1: log += line6(second, event, client, *detail ? detail : " "); break;
+        default:
+            log += line(second, event, client, *detail ? detail : " ", *key ? key : "\t");
+        }
+        if (next(40) == 0)
+            log += "03/14/2022,bad,Client logon,A,1,PC1,111\r\n";
+    }
+    return log;
+}
+
+void writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    QVERIFY(f.open(mode));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
 } // namespace
 
 class TestParserReference : public QObject
@@ -152,6 +192,7 @@ private slots:
     void initTestCase() { pinTimeZone(); }
     void exampleLog();
     void tangledLog();
+    void growthAtAnyCut();
     void queriesOnExampleLog();
 };
 
@@ -172,42 +213,72 @@ void TestParserReference::exampleLog()
 // run backwards, in a mix no hand-written case covers.
 void TestParserReference::tangledLog()
 {
-    QByteArray log;
-    const char *events[] = {logon, logon, logoff, logoff, connect_, start, "Other"};
-    const char *clients[] = {"A", "B", "C", "0.0.0.0"};
-    const char *details[] = {"PC1", "PC2", ""};
-    const char *keys[] = {"111", "222", "total", ""};
-    quint32 state = 12345;
-    auto next = [&state](int n) { state = state * 1103515245u + 12345u; return int((state >> 16) % quint32(n)); };
-    int second = 0;
-    for (int i = 0; i < 4000; ++i) {
-        second += next(3) == 0 ? 1 : 0;
-        if (next(50) == 0)
-            second -= 7;                     // clock set back
-        const char *event = events[next(7)];
-        if (event == start && next(4) != 0)
-            event = logon;
-        const char *client = clients[next(4)];
-        const char *detail = details[next(3)];
-        const char *key = keys[next(4)];
-        switch (next(4)) {
-        case 0: log += line5(second, event, client); break;
-        case 1: log += line6(second, event, client, *detail ? detail : " "); break;
-        default:
-            log += line(second, event, client, *detail ? detail : " ", *key ? key : "\t");
-        }
-        if (next(40) == 0)
-            log += "03/14/2022,bad,Client logon,A,1,PC1,111\r\n";
-    }
+    const QByteArray log = tangledText(12345, 4000);
     QTemporaryDir dir;
     const QString path = dir.filePath("tangled.log");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(log);
-    f.close();
+    writeFile(path, log);
     LogData data(path.toUtf8());
     std::istringstream in(log.toStdString());
     compareSeries(data.series(), referenceParse(in));
+}
+
+// A log read in two or three parts, growing in between, gives the model of
+// one parse of the whole: cuts anywhere (inside a line, between CR and LF,
+// inside a second of several events, right before a restart, in an
+// unfinished last line that grows more than once).
+void TestParserReference::growthAtAnyCut()
+{
+    QTemporaryDir dir;
+    quint32 state = 777;
+    auto next = [&state](int n) { state = state * 1664525u + 1013904223u; return int((state >> 8) % quint32(n)); };
+    for (int round = 0; round < 160; ++round) {
+        const QByteArray log = tangledText(quint32(round + 1), 300);
+        QList<int> cuts;
+        cuts << next(log.size() + 1);
+        if (round % 3 == 0)   // right before a restart
+            cuts[0] = qMax(0, log.indexOf("Start Quorvex", cuts[0]) - 20);
+        if (round % 2 == 1)
+            cuts << cuts[0] + next(log.size() - cuts[0] + 1);
+        cuts << log.size();
+
+        const QString path = dir.filePath(QString("grow%1.log").arg(round));
+        writeFile(path, log.left(cuts[0]));
+        LogData growing(path.toUtf8());
+        for (int i = 1; i < cuts.size(); ++i) {
+            writeFile(path, log.mid(cuts[i - 1], cuts[i] - cuts[i - 1]), QIODevice::Append);
+            QCOMPARE(growing.reloadIfGrown(), cuts[i] > cuts[i - 1]);
+        }
+        QCOMPARE(growing.position(), qint64(log.size()));
+
+        LogData whole(path.toUtf8());
+        compareSeries(growing.series(), whole.series());
+        if (QTest::currentTestFailed()) {
+            qWarning() << "round" << round << "cuts" << cuts;
+            return;
+        }
+    }
+
+    // The example log, cut in a few places and grown line by line at the end.
+    const QString example = QFINDTESTDATA("../../../examples/logs/QuorvexServer.log");
+    QFile f(example);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    const LogData whole(example.toUtf8());
+    for (int cut : {1, log.size() / 3, log.size() / 2 + 7, log.size() - 500}) {
+        const QString path = dir.filePath("example.log");
+        writeFile(path, log.left(cut));
+        LogData growing(path.toUtf8());
+        int at = cut;
+        while (at < log.size()) {
+            const int to = cut < log.size() - 1000 ? log.size() : qMin(log.size(), at + 1 + next(90));
+            writeFile(path, log.mid(at, to - at), QIODevice::Append);
+            QVERIFY(growing.reloadIfGrown());
+            at = to;
+        }
+        compareSeries(growing.series(), whole.series());
+        QCOMPARE(growing.usageInRange(-1, std::numeric_limits<qint64>::max()),
+                 whole.usageInRange(-1, std::numeric_limits<qint64>::max()));
+    }
 }
 
 // The queries read the stored changes directly; they must agree with the
