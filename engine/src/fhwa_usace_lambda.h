@@ -26,6 +26,6 @@ struct LambdaMeans {
   double stress = 0;
   double u = 0;
 };
-LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segmentU, double z);
+LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segment_u, double z);
 
 }  // namespace korva
