@@ -1,11 +1,13 @@
+// The CPT-based methods over the segment arrays: cone resistance at each
+// segment, side friction, end bearing and the annulus resistance.
 #include "cpt_methods.h"
 
 #include <ostream>
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "cpt_rules.h"
 #include "fieldformat.h"
+#include "method_numbers.h"
 
 namespace korva {
 

@@ -1,13 +1,13 @@
+// The FHWA, USACE and Revised Lambda methods over the segment arrays.
 #include "fhwa_usace_lambda.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "api.h"
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "charts.h"
+#include "method_numbers.h"
 #include "shaft_methods.h"
 
 namespace korva {
@@ -331,7 +331,7 @@ void LambdaSideFriction(AnalysisRecord& r) {
     const double top = friction[std::min(i, nodes)];
     const double bottom = friction[std::min(i + 1, nodes)];
     r.segment_friction[m][i] = {top, bottom};
-    r.plug_friction[m][i] = ApiStylePlugFriction(r, m, i);
+    r.plug_friction[m][i] = ApiStylePlugFriction(r, i, false);
   }
 }
 

@@ -1,8 +1,9 @@
+// The user-specified (GENERAL) method over the segment arrays.
 #include "general_method.h"
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "general_rules.h"
+#include "method_numbers.h"
 
 namespace korva {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "charts.h"
 #include "fieldformat.h"
+#include "method_numbers.h"
 
 namespace korva {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "capacity_methods.h"
 #include "charts.h"
 #include "fieldformat.h"
 #include "loadtransfer.h"
+#include "method_numbers.h"
 
 namespace korva {
 

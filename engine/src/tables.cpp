@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "fieldformat.h"
+#include "method_numbers.h"
 
 namespace korva {
 

@@ -1,4 +1,4 @@
-#include "api.h"
+#include "api_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "api.h"
+#include "api_rules.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
+#include "general_method.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 
 namespace korva {
 namespace {

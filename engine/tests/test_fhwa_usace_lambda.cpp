@@ -7,9 +7,9 @@
 
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "driver.h"
 #include "fhwa_usace_lambda.h"
+#include "method_numbers.h"
 #include "shaft_methods.h"
 #include "test_support.h"
 

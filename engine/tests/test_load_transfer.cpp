@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "api.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "loadtransfer.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 #include "settlement.h"
 #include "test_support.h"
 

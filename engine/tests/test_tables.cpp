@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "api.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "fieldformat.h"
+#include "general_method.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 #include "passes.h"
 #include "tables.h"
 #include "test_support.h"
