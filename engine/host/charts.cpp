@@ -1,3 +1,5 @@
+// The korva host's charts of a run, drawn offscreen and written as SVG and
+// PNG.
 #include "charts.h"
 
 #include <QApplication>

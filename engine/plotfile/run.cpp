@@ -1,3 +1,5 @@
+// One run as the host shows it: the plot data file joined with the report,
+// the console summary and the CSV tables.
 #include "run.h"
 
 #include <algorithm>

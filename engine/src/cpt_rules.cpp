@@ -1,3 +1,5 @@
+// The unit friction and bearing rules of the CPT-based methods, the cone
+// resistance look-up and the interface friction table.
 #include "cpt_rules.h"
 
 #include <algorithm>

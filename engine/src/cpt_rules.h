@@ -4,8 +4,7 @@
 //
 // Units follow the engine: unit_system 1 (English) stresses in ksf, diameters
 // in inches, lengths in feet; unit_system 2 (SI) kPa, mm, m. Angles in degrees.
-#ifndef KORVA_CPT_RULES_H
-#define KORVA_CPT_RULES_H
+#pragma once
 
 namespace korva {
 namespace cpt {
@@ -105,5 +104,3 @@ double CapUnitBearing(double q, double max_unit_bearing);
 
 } // namespace cpt
 } // namespace korva
-
-#endif

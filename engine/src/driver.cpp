@@ -1,3 +1,5 @@
+// The run driver: names.dat, the files of the run, the report's banner,
+// file block and date, the input checks that stop a run, and the status.
 #include "driver.h"
 
 #include "capacity.h"

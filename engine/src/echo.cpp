@@ -1,3 +1,4 @@
+// The input echo: the "INPUT INFORMATION" section of the report.
 #include "echo.h"
 
 #include <cmath>

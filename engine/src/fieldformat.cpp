@@ -1,3 +1,5 @@
+// The report field formatter: fixed-point, exponent, integer and text
+// fields, rounded on the exact binary value.
 #include "fieldformat.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The text reader: whole-line records, free-format records and the value
+// conversions, with InputError for every failure.
 #include "freeformat.h"
 
 #include <cctype>

@@ -1,7 +1,6 @@
 // User-specified (GENERAL) method: tip area and the node sums, as pure
 // functions over plain arrays. GeneralMethodSetup feeds them from the record.
-#ifndef KORVA_GENERAL_RULES_H
-#define KORVA_GENERAL_RULES_H
+#pragma once
 
 #include <vector>
 
@@ -42,5 +41,3 @@ Nodes NodeValues(const Segments& segments, int node_count, double segment_length
 
 } // namespace general
 } // namespace korva
-
-#endif

@@ -1,3 +1,5 @@
+// The input data file and the CPT data file, record by record, into the
+// analysis record.
 #include "inputfile.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The load-transfer curves: t-z curves along the shaft, the q-w curve of the
+// tip, their listing in the report and plot data file.
 #include "loadtransfer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The load-settlement solution and the load-distribution and
+// load-settlement section of the report.
 #include "settlement.h"
 
 #include <algorithm>

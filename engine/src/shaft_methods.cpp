@@ -1,3 +1,5 @@
+// The unit friction and bearing rules of the FHWA, USACE and Revised
+// Lambda methods, and the chart readings they use.
 #include "shaft_methods.h"
 
 #include <algorithm>

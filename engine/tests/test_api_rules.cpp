@@ -1,3 +1,4 @@
+// The API RP-2A rules: friction and bearing limits, clay alpha, default Nq.
 #include "api_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The API method over a hand-built soil column, the side resistance sums, the
+// tip summation (plug, averaging, bearing cap, tension), the pile weight and
+// the node grid.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The unit rules of the CPT-based methods.
 #include "cpt_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The run driver: entry codes, report header, names.dat, the stop checks,
+// failures and the console fallback.
 #include "driver.h"
 #include "fieldformat.h"
 #include "korva_api.h"

@@ -1,3 +1,4 @@
+// The user-specified (GENERAL) method's tip area, unit values and node sums.
 #include "general_rules.h"
 
 #include <gtest/gtest.h>

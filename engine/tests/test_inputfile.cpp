@@ -1,3 +1,4 @@
+// The input data file and the CPT data file read into the record.
 #include "inputfile.h"
 #include "test_support.h"
 

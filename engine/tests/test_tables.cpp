@@ -1,3 +1,4 @@
+// The capacity tables of the report and the plot data file's header and rows.
 #include <gtest/gtest.h>
 
 #include <cmath>
