@@ -28,10 +28,8 @@ enum class QcUse { SideFriction, EndBearing };
 // Cone resistance at a segment. segment_qc is the segment's cpt_qc as stored
 // (psf in English files); profile_depth/profile_qc hold profile_count points of
 // the CPT data file (0-based, ascending depths; qc psf in English files).
-double ConeResistance(double segment_qc, const double* profile_depth,
-                      const double* profile_qc, int profile_count,
-                      double node_depth, double blow_count, int unit_system,
-                      QcUse use);
+double ConeResistance(double segment_qc, const double* profile_depth, const double* profile_qc,
+                      int profile_count, double node_depth, double blow_count, int unit_system, QcUse use);
 
 // Interface friction angle delta_f (degrees) against plasticity index.
 double InterfaceFrictionAngle(double plasticity_index);
@@ -44,63 +42,51 @@ double EquivalentRadius(double outside_diameter, double inside_diameter);
 double TipDistance(double total_length, double node_depth, int unit_system);
 
 struct FrictionPair {
-    double top = 0.0;
-    double bottom = 0.0;
+  double top = 0.0;
+  double bottom = 0.0;
 };
 
 // Shared clay rule of ICP, Fugro and UWA. Outside and plug friction are equal.
 // Returns the top and bottom unit friction for the two stresses.
-FrictionPair SharedClayFriction(double plasticity_index, double outside_diameter,
-                                double inside_diameter, double tip_distance,
-                                double su, double su_remolded,
-                                double yield_stress_ratio, double stress_top,
-                                double stress_bottom);
+FrictionPair SharedClayFriction(double plasticity_index, double outside_diameter, double inside_diameter,
+                                double tip_distance, double su, double su_remolded, double yield_stress_ratio,
+                                double stress_top, double stress_bottom);
 
 // Sand rules: unit side friction for one effective vertical stress.
-double IcpSandFriction(double qc, double stress, double friction_angle,
-                       double tip_distance, double outside_diameter,
-                       double inside_diameter, bool tension, int unit_system);
-double FugroSandFriction(double qc, double stress, double tip_distance,
-                         double outside_diameter, double inside_diameter,
-                         bool tension, int unit_system);
-double UwaSandFriction(double qc, double stress, double friction_angle,
-                       double tip_distance, double outside_diameter,
-                       double inside_diameter, bool tension, int unit_system);
+double IcpSandFriction(double qc, double stress, double friction_angle, double tip_distance,
+                       double outside_diameter, double inside_diameter, bool tension, int unit_system);
+double FugroSandFriction(double qc, double stress, double tip_distance, double outside_diameter,
+                         double inside_diameter, bool tension, int unit_system);
+double UwaSandFriction(double qc, double stress, double friction_angle, double tip_distance,
+                       double outside_diameter, double inside_diameter, bool tension, int unit_system);
 // NGI relative density used in the side-friction rule (with its floor).
 double NgiSandRelativeDensity(double qc, double stress, int unit_system);
-double NgiSandFriction(double qc, double stress, double segment_top,
-                       double total_length, double inside_diameter, int pile_type,
-                       bool tension, int unit_system);
+double NgiSandFriction(double qc, double stress, double segment_top, double total_length,
+                       double inside_diameter, int pile_type, bool tension, int unit_system);
 
 // NGI clay: outside friction and plug friction (top and bottom equal).
 struct NgiClayFrictions {
-    double friction = 0.0;
-    double plug = 0.0;
+  double friction = 0.0;
+  double plug = 0.0;
 };
-NgiClayFrictions NgiClayFriction(double su, double su_remolded,
-                                double stress_bottom, double plasticity_index,
-                                double inside_diameter, int unit_system);
+NgiClayFrictions NgiClayFriction(double su, double su_remolded, double stress_bottom, double plasticity_index,
+                                 double inside_diameter, int unit_system);
 
 // UWA area ratio A_r = 1 - IFR (Di / D)^2.
-double UwaAreaRatio(double outside_diameter, double inside_diameter,
-                    int unit_system);
+double UwaAreaRatio(double outside_diameter, double inside_diameter, int unit_system);
 
 // End-bearing rules (unit end bearing before the user's cap).
-double NgiSandBearing(double qc, double stress, double inside_diameter,
+double NgiSandBearing(double qc, double stress, double inside_diameter, int unit_system);
+double IcpSandBearing(double qc, double outside_diameter, double inside_diameter, int plug_option,
                       int unit_system);
-double IcpSandBearing(double qc, double outside_diameter, double inside_diameter,
-                      int plug_option, int unit_system);
-double FugroSandBearing(double qc, double outside_diameter,
-                        double inside_diameter, int unit_system);
-double UwaSandBearing(double qc, double outside_diameter, double inside_diameter,
-                      int unit_system);
+double FugroSandBearing(double qc, double outside_diameter, double inside_diameter, int unit_system);
+double UwaSandBearing(double qc, double outside_diameter, double inside_diameter, int unit_system);
 // Clay end bearing of ICP, Fugro and UWA.
-double CptClayBearing(double qc, double su, double inside_diameter,
-                      int plug_option, bool drained_clay);
+double CptClayBearing(double qc, double su, double inside_diameter, int plug_option, bool drained_clay);
 
 // The user's limit on unit end bearing applies unless it is the no-limit
 // value 9999999 or 0.001 or less.
 double CapUnitBearing(double q, double max_unit_bearing);
 
-} // namespace cpt
-} // namespace korva
+}  // namespace cpt
+}  // namespace korva
