@@ -1,3 +1,5 @@
+// The korva host's charts of a run, drawn offscreen and written as SVG and
+// PNG.
 #include "charts.h"
 
 #include <QApplication>
@@ -74,12 +76,12 @@ struct Range {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -std::numeric_limits<double>::infinity();
   double step = 0;  // tick spacing, once the range is drawn
-  void add(double v) {
+  void Add(double v) {
     if (!std::isfinite(v)) return;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
-  bool empty() const { return !(lo <= hi); }
+  bool Empty() const { return !(lo <= hi); }
 };
 
 // One data line of a panel, and its legend entry.
@@ -158,7 +160,7 @@ int TickDecimals(double interval) {
 // (the last digits of the file) does not add a tick of its own: the lines
 // are clipped to the range.
 Range AxisRange(Range r, bool from_zero) {
-  if (r.empty()) r = {0, 1};
+  if (r.Empty()) r = {0, 1};
   if (from_zero) {
     r.lo = std::min(r.lo, 0.0);
     r.hi = std::max(r.hi, 0.0);
@@ -188,7 +190,7 @@ Range AxisRange(Range r, bool from_zero) {
       }
     }
   }
-  if (best.empty()) {
+  if (best.Empty()) {
     const double step = TickInterval(span);
     best = {step * std::floor((r.lo + slack) / step), step * std::ceil((r.hi - slack) / step), step};
   }
@@ -267,20 +269,20 @@ QChart* BuildPanel(const Panel& panel) {
   chart->setMargins(QMargins(6, 6, 12, 6));
 
   Range xr = panel.x_range, yr = panel.y_range;
-  if (xr.empty() || yr.empty()) {
+  if (xr.Empty() || yr.Empty()) {
     Range xd, yd;
     for (const Line& line : panel.lines) {
       for (const QPointF& p : line.points) {
-        xd.add(p.x());
-        yd.add(p.y());
+        xd.Add(p.x());
+        yd.Add(p.y());
       }
     }
     for (const QPointF& p : panel.hollow) {
-      xd.add(p.x());
-      yd.add(p.y());
+      xd.Add(p.x());
+      yd.Add(p.y());
     }
-    if (xr.empty()) xr = AxisRange(xd, panel.x_from_zero);
-    if (yr.empty()) yr = AxisRange(yd, panel.y_from_zero);
+    if (xr.Empty()) xr = AxisRange(xd, panel.x_from_zero);
+    if (yr.Empty()) yr = AxisRange(yd, panel.y_from_zero);
   }
   QValueAxis* x = AddAxis(chart, panel.x_title, xr, panel.x_on_top ? Qt::AlignTop : Qt::AlignBottom, false);
   QValueAxis* y = AddAxis(chart, panel.y_title, yr, Qt::AlignLeft, panel.y_reverse);
@@ -464,10 +466,10 @@ void CapacityChart(const Run& run, const ChartOptions& options, const std::strin
   // Both panels over the same depths.
   Range depth;
   for (const plot::MethodTable& m : run.methods) {
-    for (const plot::CapacityRow& row : m.rows) depth.add(row.depth);
+    for (const plot::CapacityRow& row : m.rows) depth.Add(row.depth);
   }
   // Elevations leave room above the ground surface, which gets a line.
-  if (run.elevation && !depth.empty()) depth.add(depth.hi + 0.04 * (depth.hi - depth.lo));
+  if (run.elevation && !depth.Empty()) depth.Add(depth.hi + 0.04 * (depth.hi - depth.lo));
   total.y_range = parts.y_range = AxisRange(depth, !run.elevation);
 
   bool any_marked = false;
@@ -507,7 +509,7 @@ void CapacityChart(const Run& run, const ChartOptions& options, const std::strin
     for (Panel* panel : {&total, &parts}) {
       Range x;
       for (const Line& line : panel->lines) {
-        for (const QPointF& p : line.points) x.add(p.x());
+        for (const QPointF& p : line.points) x.Add(p.x());
       }
       panel->x_range = AxisRange(x, true);
       panel->lines.push_back({"ground surface", pen, {{panel->x_range.lo, ground}, {panel->x_range.hi, ground}}});
@@ -520,8 +522,8 @@ void CapacityChart(const Run& run, const ChartOptions& options, const std::strin
 
 // Movements as the charts show them: inches, or millimetres for SI runs
 // (the file has metres).
-double ShownMovement(const Run& run, double movement) { return run.plot.english() ? movement : movement * 1000; }
-QString MovementUnit(const Run& run) { return run.plot.english() ? "in." : "mm"; }
+double ShownMovement(const Run& run, double movement) { return run.plot.English() ? movement : movement * 1000; }
+QString MovementUnit(const Run& run) { return run.plot.English() ? "in." : "mm"; }
 
 void SettlementChart(const Run& run, const ChartOptions& options, const std::string& base,
                      std::vector<std::string>& written) {
@@ -549,13 +551,13 @@ void SettlementChart(const Run& run, const ChartOptions& options, const std::str
   }
   for (const Line* line : {&top, &tip}) {
     for (const QPointF& p : line->points) {
-      load.add(p.x());
-      movement.add(p.y());
+      load.Add(p.x());
+      movement.Add(p.y());
     }
   }
   const plot::MethodTable* table = run.LoadTransferTable();
   const double ultimate = table && !table->rows.empty() ? table->rows.back().ultimate : kNaN;
-  load.add(ultimate);
+  load.Add(ultimate);
   // The 10 % line comes into the picture when the curve ends not far short
   // of it.
   std::vector<std::pair<int, double>> criteria;
@@ -564,7 +566,7 @@ void SettlementChart(const Run& run, const ChartOptions& options, const std::str
       // Diameters are in inches or millimetres, as the movements are shown.
       const double at = run.diameter * percent / 100.0;
       criteria.push_back({percent, at});
-      if (at <= 2 * movement.hi) movement.add(at);
+      if (at <= 2 * movement.hi) movement.Add(at);
     }
   }
   panel.x_range = AxisRange(load, true);
@@ -649,15 +651,15 @@ void TzChart(const Run& run, const ChartOptions& options, const std::string& bas
     Line line{"depth " + Number(c.depth, 2) + " " + Text(u.length), Pen(Ramp(k, curves.size()), 2, Qt::SolidLine), {}};
     for (std::size_t p = 0; p < c.movement.size() && p < c.transfer.size(); ++p) {
       line.points.push_back({ShownMovement(run, c.movement[p]), c.transfer[p]});
-      transfer.add(c.transfer[p]);
+      transfer.Add(c.transfer[p]);
       // The last point only carries the curve on to large movements: the
       // picture stops short of it, and the line runs out of the frame.
-      if (p + 2 <= c.movement.size() || c.movement.size() == 1) movement.add(line.points.back().x());
+      if (p + 2 <= c.movement.size() || c.movement.size() == 1) movement.Add(line.points.back().x());
     }
     tz.lines.push_back(line);
     picture.legend.push_back({line.name, line.pen});
   }
-  if (!movement.empty()) movement.hi *= 1.1;
+  if (!movement.Empty()) movement.hi *= 1.1;
   tz.x_range = AxisRange(movement, true);
   tz.y_range = AxisRange(transfer, true);
 

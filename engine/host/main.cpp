@@ -137,8 +137,8 @@ class WorkDir {
 
 // After a run that went through: the top load and top movement columns of
 // the report's LOAD VERSUS SETTLEMENT table.
-void PrintSettlementSummary(const std::string& reportPath) {
-  std::ifstream report(reportPath);
+void PrintSettlementSummary(const std::string& report_path) {
+  std::ifstream report(report_path);
   std::string line;
   while (std::getline(report, line) && line.find("LOAD VERSUS SETTLEMENT CURVE") == std::string::npos) {
   }
@@ -152,8 +152,8 @@ void PrintSettlementSummary(const std::string& reportPath) {
   std::vector<std::string> rows;
   while (std::getline(report, line)) {
     std::istringstream fields(line);
-    std::string load, top, tipLoad, tipMovement;
-    if (!(fields >> load >> top >> tipLoad >> tipMovement)) break;
+    std::string load, top, tip_load, tip_movement;
+    if (!(fields >> load >> top >> tip_load >> tip_movement)) break;
     rows.push_back("korva:   " + std::string(12 - std::min<std::size_t>(load.size(), 12), ' ') + load +
                    std::string(16 - std::min<std::size_t>(top.size(), 16), ' ') + top);
   }
@@ -165,13 +165,13 @@ void PrintSettlementSummary(const std::string& reportPath) {
 
 // Reads the run back, prints its summary and writes what was asked for;
 // false when an asked-for file could not be written.
-bool AfterRun(const std::string& reportPath, const std::string& plotPath, const fs::path& outDir,
+bool AfterRun(const std::string& report_path, const std::string& plot_path, const fs::path& out_dir,
               const std::string& stem, bool plot, bool csv, int width, int height) {
   korva::plot::Run run;
   try {
-    run = korva::plot::JoinRun(korva::plot::ReadPlotFile(plotPath), korva::plot::ReadReportFile(reportPath));
+    run = korva::plot::JoinRun(korva::plot::ReadPlotFile(plot_path), korva::plot::ReadReportFile(report_path));
   } catch (const korva::plot::PlotFileError& e) {
-    std::cout << "korva: cannot read the plot data file " << plotPath << ": " << e.what() << "\n";
+    std::cout << "korva: cannot read the plot data file " << plot_path << ": " << e.what() << "\n";
     return !plot && !csv;
   }
   if (!run.report_matched && !run.methods.empty())
@@ -184,7 +184,7 @@ bool AfterRun(const std::string& reportPath, const std::string& plotPath, const 
     const std::pair<std::string, void (*)(const korva::plot::Run&, std::ostream&)> tables[] = {
         {"-capacity.csv", korva::plot::WriteCapacityCsv}, {"-settlement.csv", korva::plot::WriteSettlementCsv}};
     for (const auto& [suffix, write] : tables) {
-      const std::string path = (outDir / (stem + suffix)).string();
+      const std::string path = (out_dir / (stem + suffix)).string();
       std::ofstream file(path, std::ios::binary);
       write(run, file);
       file.close();
@@ -203,7 +203,7 @@ bool AfterRun(const std::string& reportPath, const std::string& plotPath, const 
       options.width = width;
       options.height = height;
       options.name = stem;
-      const std::vector<std::string> written = korva::host::WriteCharts(run, (outDir / stem).string(), options);
+      const std::vector<std::string> written = korva::host::WriteCharts(run, (out_dir / stem).string(), options);
       for (const std::string& path : written) std::cout << "korva: chart:     " << path << "\n";
       if (written.empty()) std::cout << "korva: no charts: the run has no capacity table and no load-settlement curve\n";
     } catch (const std::exception& e) {
@@ -277,24 +277,24 @@ int main(int argc, char** argv) {
     return kHostError;
   }
   const std::string stem = fs::path(input).stem().string();
-  const std::string inputPath = fs::absolute(input).lexically_normal().string();
-  const fs::path outDir = fs::absolute(out).lexically_normal();
-  const std::string reportPath = (outDir / (stem + ".korvo")).string();
-  const std::string plotPath = (outDir / (stem + ".korvp")).string();
-  std::string cptPath;
+  const std::string input_path = fs::absolute(input).lexically_normal().string();
+  const fs::path out_dir = fs::absolute(out).lexically_normal();
+  const std::string report_path = (out_dir / (stem + ".korvo")).string();
+  const std::string plot_path = (out_dir / (stem + ".korvp")).string();
+  std::string cpt_path;
   if (cpt.empty()) {
-    cptPath = (work.path() / (stem + ".korvc")).string();
-    std::ofstream empty(cptPath);
+    cpt_path = (work.path() / (stem + ".korvc")).string();
+    std::ofstream empty(cpt_path);
     empty << "0 0\n";
     if (!empty) {
-      std::cerr << "korva: cannot write " << cptPath << "\n";
+      std::cerr << "korva: cannot write " << cpt_path << "\n";
       return kHostError;
     }
   } else {
-    cptPath = fs::absolute(cpt).lexically_normal().string();
+    cpt_path = fs::absolute(cpt).lexically_normal().string();
   }
-  if (!UsablePath(inputPath, "input") || !UsablePath(reportPath, "report") ||
-      !UsablePath(plotPath, "plot data") || !UsablePath(cptPath, "CPT data"))
+  if (!UsablePath(input_path, "input") || !UsablePath(report_path, "report") ||
+      !UsablePath(plot_path, "plot data") || !UsablePath(cpt_path, "CPT data"))
     return kHostError;
 
   {
@@ -303,10 +303,10 @@ int main(int argc, char** argv) {
           << "korva command-line host\n"
           << stem << "\n"
           << "korva\n"
-          << inputPath << "\n"
-          << reportPath << "\n"
-          << plotPath << "\n"
-          << cptPath << "\n";
+          << input_path << "\n"
+          << report_path << "\n"
+          << plot_path << "\n"
+          << cpt_path << "\n";
     if (!names) {
       std::cerr << "korva: cannot write names.dat\n";
       return kHostError;
@@ -335,11 +335,11 @@ int main(int argc, char** argv) {
   dlclose(handle);
 
   std::cout << "\nkorva: status " << status << ": " << StatusWords(status) << "\n";
-  if (fs::exists(reportPath)) std::cout << "korva: report:    " << reportPath << "\n";
-  if (fs::exists(plotPath)) std::cout << "korva: plot data: " << plotPath << "\n";
+  if (fs::exists(report_path)) std::cout << "korva: report:    " << report_path << "\n";
+  if (fs::exists(plot_path)) std::cout << "korva: plot data: " << plot_path << "\n";
   if (status == 0) {
-    PrintSettlementSummary(reportPath);
-    return AfterRun(reportPath, plotPath, outDir, stem, plot, csv, width, height) ? 0 : kHostError;
+    PrintSettlementSummary(report_path);
+    return AfterRun(report_path, plot_path, out_dir, stem, plot, csv, width, height) ? 0 : kHostError;
   }
   if (plot || csv) std::cout << "korva: no charts or tables: the run did not go through\n";
   return status == 1 ? 1 : 3;

@@ -1,3 +1,4 @@
+// Reader of the plot data file.
 #include "plotfile.h"
 
 #include <charconv>

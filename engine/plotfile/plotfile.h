@@ -89,7 +89,7 @@ struct PlotData {
   // The t-z curves generated at the depths the input asks for.
   std::vector<TzCurve> requested_curves;
 
-  bool english() const { return unit_system == 1; }
+  bool English() const { return unit_system == 1; }
 };
 
 class PlotFileError : public std::runtime_error {

@@ -1,3 +1,4 @@
+// What the host reads from a KORVA report beside the plot data file.
 #include "report.h"
 
 #include <fstream>

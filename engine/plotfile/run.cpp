@@ -1,3 +1,5 @@
+// One run as the host shows it: the plot data file joined with the report,
+// the console summary and the CSV tables.
 #include "run.h"
 
 #include <algorithm>
@@ -52,7 +54,7 @@ std::string Shortest(double value) {
 }
 
 Units Run::units() const {
-  if (plot.english()) return {"ft", "kips", "ksf", "in.", "in.", "psi"};
+  if (plot.English()) return {"ft", "kips", "ksf", "in.", "in.", "psi"};
   return {"m", "kN", "kPa", "mm", "m", "kPa"};
 }
 
@@ -156,7 +158,7 @@ std::vector<std::string> SummaryLines(const Run& run) {
   }
   // The curve's movements are in inches (English) or metres (SI); SI
   // diameters are millimetres.
-  const double to_movement = run.plot.english() ? 1.0 : 0.001;
+  const double to_movement = run.plot.English() ? 1.0 : 0.001;
   const std::string kind = run.noncircular ? "equivalent diameter" : "diameter";
   const SettlementRow& last = run.plot.settlement.back();
   for (int percent : {1, 10}) {
@@ -167,9 +169,9 @@ std::vector<std::string> SummaryLines(const Run& run) {
     if (load) {
       lines.push_back(at + Fixed(*load, 1) + " " + u.force);
     } else {
-      const double end = run.plot.english() ? last.top_movement : last.top_movement * 1000;
+      const double end = run.plot.English() ? last.top_movement : last.top_movement * 1000;
       lines.push_back(at + "not reached (the curve ends at a head movement of " +
-                      Fixed(end, run.plot.english() ? 3 : 2) + " " +
+                      Fixed(end, run.plot.English() ? 3 : 2) + " " +
                       u.diameter + ")");
     }
   }

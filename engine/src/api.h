@@ -1,45 +1,22 @@
-// API RP-2A (2010) unit side friction and unit end bearing.
-//
-// The rule functions below are pure functions of their inputs so that they can
-// be checked one by one; ApiSideFriction and ApiSegmentBearing apply them to the
-// segment arrays of the analysis record.
+// The API RP-2A (2010) method over the analysis record: the side friction
+// that fills the method's slot and the unit end bearing that the tip
+// summation takes segment by segment. The rules themselves are in
+// api_rules.h.
 #pragma once
-
-#include <array>
 
 #include "record.h"
 
 namespace korva {
 
-// Cap on unit side friction in sand against the interface friction angle delta
-// (degrees): 1.0 ksf up to 15, linear to 2.4 ksf at 35 and constant above.
-// unit_system 1 gives ksf; any other value kPa (ksf times 47.8).
-double ApiFrictionLimit(double delta_deg, int unit_system);
+// Outside and inside unit friction of every segment into the API slot, then
+// the node values with the API default limit on sand segments marked 9999.
+void ApiSideFriction(AnalysisRecord& r);
 
-// Adhesion factor alpha for clay: psi = su / sigma' (both floored at 1e-10),
-// 0.5 / sqrt(psi) for psi <= 1, 0.5 / psi^0.25 above, never more than 1.0.
-double ApiClayAlpha(double undrained_strength, double bottom_stress);
-
-// Outside unit friction in sand at one end of a segment: K sigma' tan(phi - 5),
-// capped by ApiFrictionLimit(phi - 5).
-double ApiSandFriction(double k, double stress, double phi_deg, int unit_system);
-
-// Bearing capacity factor Nq used when the profile gives none, against
-// delta = phi - 5 (degrees): 8 up to 15, linear to 50 at 35, 50 above.
-double ApiDefaultNq(double delta_deg);
-
-// Limit on unit end bearing in sand against Nq: 40 ksf up to Nq 8, 250 ksf
-// above 50 (1900 and 12000 kPa in SI).
-double ApiBearingLimit(double nq, int unit_system);
-
-// Node limit on unit side friction for a sand segment whose own limit is the
-// API default marker 9999, against the friction angle phi (degrees).
-double ApiDefaultNodeFrictionLimit(double phi_deg, int unit_system);
-
-// Inside friction that the tip summation uses for the API (4), Revised Lambda
-// (3) and GENERAL (9) methods: sand min(K sigma' tan(phi - 5),
-// max_unit_friction), for the API method also capped by ApiFrictionLimit;
-// clay and silt alpha times the remolded strength.
-std::array<double, 2> ApiStylePlugFriction(const AnalysisRecord& r, int method, int i);
+// Unit end bearing (top, bottom) of segment i into segment_bearing[method][i]
+// by the API rule: Nq sigma' in sand and silt (the default Nq written back
+// into the segment when it gives none), capped by the segment's limit or
+// the API limit for its Nq; 9 su in clay, capped by a user limit. The
+// Revised Lambda method takes its end bearing from the same rule.
+void ApiSegmentBearing(AnalysisRecord& r, int method, int i);
 
 }  // namespace korva

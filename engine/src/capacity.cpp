@@ -1,11 +1,11 @@
+// The node grid, the side resistance sums and the common tip summation.
 #include "capacity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "api.h"
-#include "capacity_methods.h"
+#include "api_rules.h"
 
 namespace korva {
 
@@ -24,6 +24,11 @@ double ToLength(const AnalysisRecord& r, double diameter) {
 double GivenArea(const AnalysisRecord& r) {
   return r.unit_system == 1 ? r.cross_section_area / 144 : r.cross_section_area;
 }
+
+// Degrees to radians as the rest of the engine converts them.
+double Radians(double degrees) { return degrees / 57.2958f; }
+
+bool IsSand(const AnalysisRecord& r, int i) { return r.segment_soil_type[i] - 1 <= kTolerance; }
 
 bool ClosedEnd(const AnalysisRecord& r) {
   return r.inside_diameter < 1e-10f || r.tip_closure == 1;
@@ -158,6 +163,24 @@ void SideResistanceSums(AnalysisRecord& r, int method) {
   }
 }
 
+std::array<double, 2> ApiStylePlugFriction(const AnalysisRecord& r, int i, bool api_friction_limit) {
+  std::array<double, 2> f{};
+  if (IsSand(r, i)) {
+    double phi = r.segment_friction_angle[i];
+    double tan_delta = std::tan(Radians(phi - 5));
+    for (int end = 0; end < 2; ++end) {
+      f[end] = std::min(r.segment_earth_pressure_coeff[i] * r.vertical_stress[i][end] * tan_delta,
+                        r.segment_max_unit_friction[i]);
+      if (api_friction_limit) f[end] = std::min(f[end], ApiFrictionLimit(phi - 5, r.unit_system));
+    }
+  } else {
+    double alpha = ApiClayAlpha(r.segment_undrained_shear_strength[i], r.vertical_stress[i][1]);
+    double v = alpha * r.segment_remolded_shear_strength[i];
+    f = {v, v};
+  }
+  return f;
+}
+
 double PileWeight(const AnalysisRecord& r, double z) {
   const bool english = r.unit_system == 1;
   double gamma;
@@ -188,7 +211,7 @@ double PileWeight(const AnalysisRecord& r, double z) {
   return gamma * area * zw + (gamma - gamma_w) * area * (z - zw) + above_ground;
 }
 
-void CapacitySummation(AnalysisRecord& r, int method) {
+void TipSummation(AnalysisRecord& r, int method, const TipInputs& inputs) {
   const int n = r.segment_count;
   const int nodes = NodeCount(r);
   r.node_count = nodes;
@@ -212,20 +235,19 @@ void CapacitySummation(AnalysisRecord& r, int method) {
     gross = r.tip_area;
   }
 
-  // Unit bearing per segment, then the annulus, gross and limiting forces at
-  // every segment boundary, and the plug friction summed from the top.
+  // The annulus, gross and limiting forces at every segment boundary from
+  // the method's unit values, and the plug friction summed from the top.
   SegmentPairTable fa{}, fg{}, fl{}, plug{};
   double plug_sum = 0;
   for (int i = 1; i <= n; ++i) {
-    SegmentBearing(r, method, i);
-    const auto& q = r.segment_bearing[method][i];
+    const auto& q = inputs.unit_end_bearing[i];
     for (int end = 0; end < 2; ++end) {
-      fa[i][end] = AnnulusUnitResistance(r, method, i, end) * annulus;
+      fa[i][end] = inputs.annulus_resistance[i][end] * annulus;
       fg[i][end] = q[end] * gross;
-      if (method == kIcp) fg[i][end] = std::max(fg[i][end], fa[i][end]);
+      if (inputs.gross_at_least_annulus) fg[i][end] = std::max(fg[i][end], fa[i][end]);
       fl[i][end] = r.segment_max_unit_bearing[i] * gross;
     }
-    std::array<double, 2> f = PlugFrictionForSummation(r, method, i);
+    const std::array<double, 2>& f = inputs.plug_friction[i];
     double dp = (r.segment_bottom[i] - r.segment_top[i]) * (kPi / 2) * (f[0] + f[1]) * di *
                 r.length_increment / r.segment_length;
     plug[i][0] = plug_sum;

@@ -19,12 +19,15 @@
 //      (A method that builds its side resistance otherwise fills the node
 //      tables itself: unit_side_friction, friction_limit,
 //      limited_unit_friction, segment_side_force and the three sums.)
-// The driver then calls CapacitySummation(r, m), which asks SegmentBearing
-// (capacity_methods.h) for the method's unit end bearing of every segment and
-// PlugFrictionForSummation for the inside friction, and forms the tip values;
-// FinishNodeCapacity(r, m) applies the LRFD factor on bearing and forms the
-// ultimate capacity. The result tables print from the slot alone.
+// The method's end bearing, annulus resistance and plug friction reach the
+// tip summation as TipInputs: the choice of method (method_dispatch.h)
+// gathers them from the method's routines and calls TipSummation(r, m, ...),
+// which forms the tip values; FinishNodeCapacity(r, m) applies the LRFD
+// factor on bearing and forms the ultimate capacity. The result tables print
+// from the slot alone. Nothing here depends on which method fills a slot.
 #pragma once
+
+#include <array>
 
 #include "record.h"
 
@@ -74,16 +77,34 @@ void NodeSideResistance(AnalysisRecord& r, int method, bool api_default_limit);
 // builds its increments itself calls it directly.
 void SideResistanceSums(AnalysisRecord& r, int method);
 
-// Tip resistance at every node for one method (see the file comment):
-// tip_force, tip_state (1 plugged, closed end or tension; 2 controlled by the
-// soil plug), plug_friction_available, mobilised_plug_friction, plug_length
-// and, under tension, pile_weight. Sets node_count.
-void CapacitySummation(AnalysisRecord& r, int method);
+// What the tip summation takes from the method it sums, for every segment
+// i = 1 .. segment_count at its top [0] and bottom [1].
+struct TipInputs {
+  SegmentPairTable unit_end_bearing{};    // the method's unit end bearing
+  SegmentPairTable annulus_resistance{};  // unit resistance met by the annulus of an open end
+  SegmentPairTable plug_friction{};       // unit friction between the inside wall and the plug
+  // The gross (plugged) tip force is never less than the annulus force.
+  bool gross_at_least_annulus = false;
+};
+
+// Tip resistance at every node for the method in slot `method` from its
+// tip inputs (see the file comment): tip_force, tip_state (1 plugged, closed
+// end or tension; 2 controlled by the soil plug), plug_friction_available,
+// mobilised_plug_friction, plug_length and, under tension, pile_weight. Sets
+// node_count.
+void TipSummation(AnalysisRecord& r, int method, const TipInputs& inputs);
 
 // LRFD factor on bearing interpolated in the profile points at every node,
 // the factored end-bearing term (end_bearing) and ultimate_capacity
 // = reported_side_resistance + end_bearing. Marks the slot computed.
 void FinishNodeCapacity(AnalysisRecord& r, int method);
+
+// Unit friction (top, bottom) between the inside wall and the soil plug in
+// segment i by the API-style rule, which the Revised Lambda, API and GENERAL
+// methods share: in sand min(K sigma' tan(phi - 5), max_unit_friction), with
+// api_friction_limit also capped by ApiFrictionLimit(phi - 5); in clay and
+// silt alpha times the remolded strength.
+std::array<double, 2> ApiStylePlugFriction(const AnalysisRecord& r, int i, bool api_friction_limit);
 
 // Pile weight at vertical depth z below ground (kips or kN), with buoyancy
 // below the water table and the part above ground.

@@ -1,3 +1,6 @@
+// The shared chart look-ups: the breakpoint interpolation, the bearing
+// capacity factors, the USACE K and the friction angle estimated from the
+// blow count.
 #include "charts.h"
 
 namespace korva {

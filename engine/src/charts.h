@@ -1,8 +1,7 @@
 // Chart and table rules shared by the input echo, the soil preparation and
 // the capacity methods.  Every function is a pure look-up: no state, no
 // access to the analysis record.
-#ifndef KORVA_CHARTS_H
-#define KORVA_CHARTS_H
+#pragma once
 
 #include <cstddef>
 
@@ -42,5 +41,3 @@ double UsaceEarthPressureCoeff(double k, bool api_selected, int tension_loading)
 double EstimateFrictionAngle(double blow_count, double overburden_psi);
 
 }  // namespace korva
-
-#endif

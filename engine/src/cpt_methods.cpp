@@ -1,11 +1,13 @@
+// The CPT-based methods over the segment arrays: cone resistance at each
+// segment, side friction, end bearing and the annulus resistance.
 #include "cpt_methods.h"
 
 #include <ostream>
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "cpt_rules.h"
 #include "fieldformat.h"
+#include "method_numbers.h"
 
 namespace korva {
 
@@ -15,14 +17,14 @@ bool Tension(const AnalysisRecord& r) { return r.tension_loading == 1; }
 
 // Cone resistance of segment i, looked up at the segment's node (its top).
 double SegmentQc(const AnalysisRecord& r, int i, cpt::QcUse use) {
-  return cpt::coneResistance(r.segment_cpt_qc[i], &r.cpt_profile_depth[1], &r.cpt_profile_qc[1],
+  return cpt::ConeResistance(r.segment_cpt_qc[i], &r.cpt_profile_depth[1], &r.cpt_profile_qc[1],
                              r.cpt_point_count, r.segment_top[i], r.segment_blow_count[i],
                              r.unit_system, use);
 }
 
 // Distance from the segment's node to the pile tip, inches or mm.
 double TipDistance(const AnalysisRecord& r, int i) {
-  return cpt::tipDistance(r.total_length, r.segment_top[i], r.unit_system);
+  return cpt::TipDistance(r.total_length, r.segment_top[i], r.unit_system);
 }
 
 void Store(AnalysisRecord& r, int method, int i, double top, double bottom) {
@@ -38,7 +40,7 @@ void SharedClay(AnalysisRecord& r, int method, int i) {
   if (pi < 0 && r.method_report != nullptr) {
     fmt::Put(*r.method_report, "ERROR - NO DATA FOUND FOR PLASTIC INDEX.");
   }
-  const cpt::FrictionPair f = cpt::sharedClayFriction(
+  const cpt::FrictionPair f = cpt::SharedClayFriction(
       pi, r.outside_diameter, CptInsideDiameter(r), TipDistance(r, i),
       r.segment_undrained_shear_strength[i], r.segment_remolded_shear_strength[i],
       r.segment_blow_count[i], r.vertical_stress[i][0], r.vertical_stress[i][1]);
@@ -46,7 +48,7 @@ void SharedClay(AnalysisRecord& r, int method, int i) {
 }
 
 bool SandForFriction(const AnalysisRecord& r, int i) {
-  return cpt::isSandForFriction(r.segment_soil_type[i]);
+  return cpt::IsSandForFriction(r.segment_soil_type[i]);
 }
 
 }  // namespace
@@ -66,12 +68,12 @@ void NgiSideFriction(AnalysisRecord& r) {
       const double qc = SegmentQc(r, i, cpt::QcUse::SideFriction);
       double f[2];
       for (int end = 0; end < 2; ++end) {
-        f[end] = cpt::ngiSandFriction(qc, r.vertical_stress[i][end], r.segment_top[i],
+        f[end] = cpt::NgiSandFriction(qc, r.vertical_stress[i][end], r.segment_top[i],
                                       r.total_length, di, r.pile_type, Tension(r), r.unit_system);
       }
       Store(r, kNgi, i, f[0], f[1]);
     } else {
-      const cpt::NgiClayFriction f = cpt::ngiClayFriction(
+      const cpt::NgiClayFrictions f = cpt::NgiClayFriction(
           r.segment_undrained_shear_strength[i], r.segment_remolded_shear_strength[i],
           r.vertical_stress[i][1], r.segment_plasticity_index[i], di, r.unit_system);
       r.segment_friction[kNgi][i] = {f.friction, f.friction};
@@ -91,7 +93,7 @@ void IcpSideFriction(AnalysisRecord& r) {
     const double qc = SegmentQc(r, i, cpt::QcUse::SideFriction);
     double f[2];
     for (int end = 0; end < 2; ++end) {
-      f[end] = cpt::icpSandFriction(qc, r.vertical_stress[i][end], r.segment_friction_angle[i],
+      f[end] = cpt::IcpSandFriction(qc, r.vertical_stress[i][end], r.segment_friction_angle[i],
                                     TipDistance(r, i), r.outside_diameter, di, Tension(r),
                                     r.unit_system);
     }
@@ -110,7 +112,7 @@ void FugroSideFriction(AnalysisRecord& r) {
     const double qc = SegmentQc(r, i, cpt::QcUse::SideFriction);
     double f[2];
     for (int end = 0; end < 2; ++end) {
-      f[end] = cpt::fugroSandFriction(qc, r.vertical_stress[i][end], TipDistance(r, i),
+      f[end] = cpt::FugroSandFriction(qc, r.vertical_stress[i][end], TipDistance(r, i),
                                       r.outside_diameter, di, Tension(r), r.unit_system);
     }
     Store(r, kFugro, i, f[0], f[1]);
@@ -128,7 +130,7 @@ void UwaSideFriction(AnalysisRecord& r) {
     const double qc = SegmentQc(r, i, cpt::QcUse::SideFriction);
     double f[2];
     for (int end = 0; end < 2; ++end) {
-      f[end] = cpt::uwaSandFriction(qc, r.vertical_stress[i][end], r.segment_friction_angle[i],
+      f[end] = cpt::UwaSandFriction(qc, r.vertical_stress[i][end], r.segment_friction_angle[i],
                                     TipDistance(r, i), r.outside_diameter, di, Tension(r),
                                     r.unit_system);
     }
@@ -143,26 +145,26 @@ void CptSegmentBearing(AnalysisRecord& r, int method, int i) {
   const int unit = r.unit_system;
   const double qc = SegmentQc(r, i, cpt::QcUse::EndBearing);
   double q[2] = {0, 0};
-  if (cpt::isSandForBearing(r.segment_soil_type[i])) {
+  if (cpt::IsSandForBearing(r.segment_soil_type[i])) {
     // Sand, and silt (no rule of its own): the sand rules from the cone
     // resistance.
     for (int end = 0; end < 2; ++end) {
       switch (method) {
-        case kNgi: q[end] = cpt::ngiSandBearing(qc, r.vertical_stress[i][end], di, unit); break;
-        case kIcp: q[end] = cpt::icpSandBearing(qc, d, di, r.plug_option, unit); break;
-        case kFugro: q[end] = cpt::fugroSandBearing(qc, d, di, unit); break;
-        case kUwa: q[end] = cpt::uwaSandBearing(qc, d, di, unit); break;
+        case kNgi: q[end] = cpt::NgiSandBearing(qc, r.vertical_stress[i][end], di, unit); break;
+        case kIcp: q[end] = cpt::IcpSandBearing(qc, d, di, r.plug_option, unit); break;
+        case kFugro: q[end] = cpt::FugroSandBearing(qc, d, di, unit); break;
+        case kUwa: q[end] = cpt::UwaSandBearing(qc, d, di, unit); break;
         default: break;
       }
     }
   } else if (method == kNgi) {
     q[0] = q[1] = 9 * r.segment_undrained_shear_strength[i];
   } else {
-    q[0] = q[1] = cpt::cptClayBearing(qc, r.segment_undrained_shear_strength[i], di,
+    q[0] = q[1] = cpt::CptClayBearing(qc, r.segment_undrained_shear_strength[i], di,
                                       r.plug_option, r.icp_drained_clay == 1);
   }
   const double cap = r.segment_max_unit_bearing[i];
-  r.segment_bearing[method][i] = {cpt::capUnitBearing(q[0], cap), cpt::capUnitBearing(q[1], cap)};
+  r.segment_bearing[method][i] = {cpt::CapUnitBearing(q[0], cap), cpt::CapUnitBearing(q[1], cap)};
 }
 
 double CptAnnulusUnitResistance(const AnalysisRecord& r, int method, int i, int end) {

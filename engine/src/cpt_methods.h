@@ -1,13 +1,18 @@
 // The CPT-based methods (NGI, ICP/MTD, Fugro 2004, UWA) over the analysis
-// record. The side-friction routines (NgiSideFriction, IcpSideFriction,
-// FugroSideFriction, UwaSideFriction) are declared in capacity_methods.h;
-// this header adds their end bearing and annulus resistance for the tip
-// summation.
+// record: the side friction that fills each method's slot, and the end
+// bearing and annulus resistance that the tip summation takes segment by
+// segment. The rules themselves are in cpt_rules.h.
 #pragma once
 
 #include "record.h"
 
 namespace korva {
+
+// Side friction of each method into its slot, then the node values.
+void NgiSideFriction(AnalysisRecord& r);
+void IcpSideFriction(AnalysisRecord& r);
+void FugroSideFriction(AnalysisRecord& r);
+void UwaSideFriction(AnalysisRecord& r);
 
 // Unit end bearing (top, bottom) of segment i for a CPT method (NGI, ICP,
 // Fugro or UWA), capped by the segment's max_unit_bearing; stores it in

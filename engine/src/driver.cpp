@@ -1,3 +1,5 @@
+// The run driver: names.dat, the files of the run, the report's banner,
+// file block and date, the input checks that stop a run, and the status.
 #include "driver.h"
 
 #include "capacity.h"
@@ -111,13 +113,13 @@ void ReadControlFile(AnalysisRecord& rec, std::istream& file, Console& console) 
   std::string* paths[4] = {&rec.input_path, &rec.report_path, &rec.plot_path, &rec.cpt_path};
   for (int k = 0; k < 4; ++k) {
     reader.SetRecord("LINE " + std::to_string(k + 5));
-    bool readError = false;
+    bool read_error = false;
     try {
       reader.ReadFixed(*paths[k], kPathWidth);  // at end of file the field is kept
     } catch (const InputError&) {
-      readError = true;
+      read_error = true;
     }
-    if (readError) {
+    if (read_error) {
       PromptForPath(console, "INPUT", rec.input_path);
       PromptForPath(console, "OUTPUT", rec.report_path);
       PromptForPath(console, "GRAPHIC DATA", rec.plot_path);
@@ -173,23 +175,23 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   WriteDateBlock(files.report, console.now ? console.now() : LocalNow());
 
   // 9. Input, plot and CPT files.
-  const std::string inputPath = fmt::TrimRight(rec.input_path);
-  const std::string cptPath = fmt::TrimRight(rec.cpt_path);
+  const std::string input_path = fmt::TrimRight(rec.input_path);
+  const std::string cpt_path = fmt::TrimRight(rec.cpt_path);
   std::ifstream input;
-  OpenForReading(input, inputPath, "INPUT DATA");
+  OpenForReading(input, input_path, "INPUT DATA");
   OpenForWriting(files.plot, fmt::TrimRight(rec.plot_path), "PLOT DATA");
   std::ifstream cpt;
-  OpenForReading(cpt, cptPath, "CPT DATA");
+  OpenForReading(cpt, cpt_path, "CPT DATA");
 
   // 10. Input data file, unit labels, CPT data file.
   {
-    TextReader reader(input, inputPath);
+    TextReader reader(input, input_path);
     ReadInputFile(rec, reader);
     input.close();
   }
   SetUnitLabels(rec);
   {
-    TextReader reader(cpt, cptPath);
+    TextReader reader(cpt, cpt_path);
     ReadCptFile(rec, reader);
     cpt.close();
   }
@@ -199,10 +201,10 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   // A pile with nothing below ground, or battered so far that it does not
   // point into the ground, cannot be analysed.
   if (!(rec.embedded_length > 0.0))
-    throw InputError(inputPath, "RECORD 5", 0,
+    throw InputError(input_path, "RECORD 5", 0,
                      "THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0");
   if (!(std::fabs(rec.batter_angle) < 90.0))
-    throw InputError(inputPath, "RECORD 6", 0, "THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES");
+    throw InputError(input_path, "RECORD 6", 0, "THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES");
   const double batter = rec.batter_angle * 3.1415927f / 180.0;
   if (rec.unit_system == 1)
     rec.required_soil_depth = rec.embedded_length * std::cos(batter) + 2.0 * rec.outside_diameter / 12.0;
@@ -211,8 +213,8 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
   else
     rec.required_soil_depth = 0.0;
 
-  const double lastPointDepth = rec.layer_count >= 1 ? rec.layer_depth[rec.layer_count] : 0.0;
-  if (rec.required_soil_depth > lastPointDepth) {
+  const double last_point_depth = rec.layer_count >= 1 ? rec.layer_depth[rec.layer_count] : 0.0;
+  if (rec.required_soil_depth > last_point_depth) {
     std::ostream& out = console.out;
     Put(out, "");
     Put(out, "");
@@ -259,7 +261,7 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
 
   // 15. Segment count; at most kMaxSegments segments are computed.
   if (!(rec.length_increment > 0.0)) {
-    throw InputError(inputPath, "RECORD 7", 0, "THE LENGTH INCREMENT MUST BE GREATER THAN 0");
+    throw InputError(input_path, "RECORD 7", 0, "THE LENGTH INCREMENT MUST BE GREATER THAN 0");
   }
   const double segments = std::floor(rec.soil_bottom_depth / rec.length_increment + 0.000001f);
   if (segments >= kMaxSegments + 1) {
@@ -278,7 +280,7 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
     problem << "THE PILE NEEDS " << std::fixed << std::setprecision(0) << nodes
             << " CAPACITY NODES (EMBEDDED LENGTH / LENGTH INCREMENT + 1); AT MOST "
             << kMaxCapacityNodes << " ARE ALLOWED";
-    throw InputError(inputPath, "RECORD 7", 0, problem.str());
+    throw InputError(input_path, "RECORD 7", 0, problem.str());
   }
   AdjustThinLayers(rec);
 
@@ -304,8 +306,8 @@ std::int32_t Run(AnalysisRecord& rec, Console& console, RunFiles& files) {
 
 }  // namespace
 
-PathParts SplitPath(const std::string& rawPath) {
-  std::string path = fmt::TrimRight(rawPath);
+PathParts SplitPath(const std::string& raw_path) {
+  std::string path = fmt::TrimRight(raw_path);
   PathParts parts;
   std::size_t start = 0;
   if (path.size() >= 2 && path[1] == ':' &&
@@ -314,12 +316,12 @@ PathParts SplitPath(const std::string& rawPath) {
     start = 2;
   }
   const std::size_t slash = path.find_last_of("/\\");
-  std::size_t nameStart = start;
+  std::size_t name_start = start;
   if (slash != std::string::npos && slash >= start) {
     parts.directory = path.substr(start, slash + 1 - start);
-    nameStart = slash + 1;
+    name_start = slash + 1;
   }
-  const std::string name = path.substr(nameStart);
+  const std::string name = path.substr(name_start);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) {
     parts.base = name.substr(0, dot);
@@ -334,8 +336,8 @@ PathParts SplitPath(const std::string& rawPath) {
   return parts;
 }
 
-void WriteBanner(std::ostream& out, const std::string& versionText) {
-  std::string version = versionText.substr(0, kVersionWidth);
+void WriteBanner(std::ostream& out, const std::string& version_text) {
+  std::string version = version_text.substr(0, kVersionWidth);
   version.resize(kVersionWidth, ' ');
   Put(out, Line().x(5).rep('=', 73));
   Put(out, "");

@@ -30,7 +30,7 @@ std::int32_t RunAnalysis(AnalysisRecord& rec, Console& console);
 void ReadControlFile(AnalysisRecord& rec, std::istream& names, Console& console);
 
 // Report header pieces (also written to the console where the run says so).
-void WriteBanner(std::ostream& out, const std::string& versionText);
+void WriteBanner(std::ostream& out, const std::string& version_text);
 void WriteFileBlock(std::ostream& out, const AnalysisRecord& rec);
 void WriteDateBlock(std::ostream& out, const std::tm& when);
 

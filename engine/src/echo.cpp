@@ -1,3 +1,4 @@
+// The input echo: the "INPUT INFORMATION" section of the report.
 #include "echo.h"
 
 #include <cmath>
@@ -29,7 +30,16 @@ const char* const kMethodNames[kMethodCount + 1] = {
     "- UWA (University of Western Australia)",
 };
 
-enum InputMethod { kFhwa = 1, kUsace = 2, kLambda = 3, kApi = 4, kGeneral = 5, kIcp = 7 };
+// Methods as method_flags numbers them (the input order; the internal order
+// of the method slots is in method_numbers.h).
+enum InputMethod {
+  kInputFhwa = 1,
+  kInputUsace = 2,
+  kInputLambda = 3,
+  kInputApi = 4,
+  kInputGeneral = 5,
+  kInputIcp = 7,
+};
 
 Line L10() { return Line().x(10); }
 
@@ -96,7 +106,7 @@ void WriteMethods(std::ostream& out, const AnalysisRecord& rec) {
   for (int m = 1; m <= kMethodCount; ++m) {
     if (!Selected(rec, m)) continue;
     Put(out, L10().a(kMethodNames[m]));
-    if (m == kUsace) {
+    if (m == kInputUsace) {
       switch (rec.usace_critical_depth_method) {
         case 0:
           Put(out, L10().a("  # Critical Depth Method for Sand:"));
@@ -118,7 +128,7 @@ void WriteMethods(std::ostream& out, const AnalysisRecord& rec) {
           break;
       }
       if (rec.usace_long_pile == 1) Put(out, L10().a("  Use Long Pile Option"));
-    } else if (m == kIcp) {
+    } else if (m == kInputIcp) {
       Put(out, L10().a(rec.icp_drained_clay == 1 ? "  # Use Drained Condition for Clay"
                                                  : "  # Use Undrained Condition for Clay"));
     }
@@ -128,7 +138,7 @@ void WriteMethods(std::ostream& out, const AnalysisRecord& rec) {
   Put(out, L10().a("TYPE OF LOADING : "));
   if (rec.tension_loading == 1) {
     Put(out, L10().a("- TENSION  "));
-    if (Selected(rec, kApi)) {
+    if (Selected(rec, kInputApi)) {
       Put(out, L10().a("  REDUCTION FACTOR FOR TENSION LOADING =").f(rec.tension_reduction, 10, 2));
     }
   } else {
@@ -163,7 +173,7 @@ void WritePileType(std::ostream& out, const AnalysisRecord& rec) {
   }
   const bool tapered = rec.pile_type == 2 || rec.pile_type == 4 || rec.pile_type == 5 ||
                        rec.pile_type == 7;
-  if (Selected(rec, kFhwa) && tapered && rec.taper_angle > 0) {
+  if (Selected(rec, kInputFhwa) && tapered && rec.taper_angle > 0) {
     Put(out, L10().a("Angle of taper for a tapered pile  (degrees) =").f(rec.taper_angle, 10, 3));
   }
 
@@ -277,8 +287,8 @@ void WritePileProperties(std::ostream& out, AnalysisRecord& rec) {
 // Soil table: depth, type, K, unit weight, friction angle and the factor
 // columns that the selected methods call for.
 void WriteSoilTable(std::ostream& out, const AnalysisRecord& rec) {
-  const bool fhwa = Selected(rec, kFhwa);
-  const bool usace = Selected(rec, kUsace);
+  const bool fhwa = Selected(rec, kInputFhwa);
+  const bool usace = Selected(rec, kInputUsace);
   const int selected = SelectedCount(rec);
   const int own = (fhwa ? 1 : 0) + (usace ? 1 : 0);
   // The bearing capacity factor column is left out only when FHWA and USACE,

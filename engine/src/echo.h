@@ -1,6 +1,5 @@
 // The "INPUT INFORMATION" section of the report.
-#ifndef KORVA_ECHO_H
-#define KORVA_ECHO_H
+#pragma once
 
 #include <ostream>
 
@@ -16,5 +15,3 @@ namespace korva {
 void WriteInputEcho(std::ostream& out, AnalysisRecord& rec);
 
 }  // namespace korva
-
-#endif

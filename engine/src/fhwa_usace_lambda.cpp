@@ -1,13 +1,13 @@
+// The FHWA, USACE and Revised Lambda methods over the segment arrays.
 #include "fhwa_usace_lambda.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "api.h"
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "charts.h"
+#include "method_numbers.h"
 #include "shaft_methods.h"
 
 namespace korva {
@@ -52,9 +52,9 @@ void UsaceSideFriction(AnalysisRecord& r) {
                                         : r.total_length * 1000 / std::max(r.outside_diameter, 1e-10);
   for (int i = 1; i <= r.segment_count; ++i) {
     const double k = UsaceEarthPressureCoeff(r.segment_earth_pressure_coeff[i], api, r.tension_loading);
-    const double delta = usaceDelta(r.pile_type, r.segment_friction_angle[i]);
-    const std::array<double, 2> sand = {usaceSandFriction(k, r.limited_stress[i][0], delta, r.batter_angle),
-                                        usaceSandFriction(k, r.limited_stress[i][1], delta, r.batter_angle)};
+    const double delta = UsaceDelta(r.pile_type, r.segment_friction_angle[i]);
+    const std::array<double, 2> sand = {UsaceSandFriction(k, r.limited_stress[i][0], delta, r.batter_angle),
+                                        UsaceSandFriction(k, r.limited_stress[i][1], delta, r.batter_angle)};
     if (IsSand(r, i)) {
       r.segment_friction[m][i] = sand;
       r.plug_friction[m][i] = sand;
@@ -62,8 +62,8 @@ void UsaceSideFriction(AnalysisRecord& r) {
     }
     const double su = r.segment_undrained_shear_strength[i];
     const double sur = r.segment_remolded_shear_strength[i];
-    const double alpha = r.usace_long_pile == 1 ? usaceLongPileAlpha(su, r.vertical_stress[i][1], slenderness)
-                                                : usaceClayAlpha(su, r.unit_system);
+    const double alpha = r.usace_long_pile == 1 ? UsaceLongPileAlpha(su, r.vertical_stress[i][1], slenderness)
+                                                : UsaceClayAlpha(su, r.unit_system);
     if (IsSilt(r, i)) {
       // Silt carries both the cohesive and the frictional part.
       r.segment_friction[m][i] = {alpha * su + sand[0], alpha * su + sand[1]};
@@ -161,33 +161,33 @@ void FhwaSideFriction(AnalysisRecord& r) {
   const int nodes = std::max(r.node_count, 1);
   // Areas in ft^2 (displaced volume per foot, ft^3/ft); SI areas in m^2 are
   // converted to the same measure for the charts.
-  const double toChart = English(r) ? 1.0 / 144 : 10.7639f / 1000000;
-  const double gross = 0.7854f * r.outside_diameter * r.outside_diameter * toChart;
+  const double to_chart = English(r) ? 1.0 / 144 : 10.7639f / 1000000;
+  const double gross = 0.7854f * r.outside_diameter * r.outside_diameter * to_chart;
   const double annulus =
-      0.7854f * (r.outside_diameter * r.outside_diameter - r.inside_diameter * r.inside_diameter) * toChart;
-  const double tipArea = English(r) ? r.tip_area : r.tip_area * 10.7639f;
+      0.7854f * (r.outside_diameter * r.outside_diameter - r.inside_diameter * r.inside_diameter) * to_chart;
+  const double chart_tip_area = English(r) ? r.tip_area : r.tip_area * 10.7639f;
 
-  int keptCase = 2;
+  int kept_case = 2;
   for (int i = 1; i <= r.segment_count; ++i) {
     const double phi = r.segment_friction_angle[i];
     if (IsSand(r, i)) {
       const int state = r.tip_state[m][std::min(i, nodes)];
       double volume;
       if (r.pile_type == 6)
-        volume = tipArea;
+        volume = chart_tip_area;
       else if (state == 1)
         volume = gross;
       else if (state == 2)
         volume = annulus;
       else
-        volume = r.tip_area > 1e-6 ? tipArea : annulus;
-      const double ratio = fhwaDeltaRatio(r.pile_type, volume);
+        volume = r.tip_area > 1e-6 ? chart_tip_area : annulus;
+      const double ratio = FhwaDeltaRatio(r.pile_type, volume);
       const double delta = phi * ratio;
-      const double cf = fhwaCorrectionFactor(phi, ratio);
-      const double kDelta = fhwaKDelta(phi, omega, volume);
+      const double cf = FhwaCorrectionFactor(phi, ratio);
+      const double k_delta = FhwaKDelta(phi, omega, volume);
       const std::array<double, 2> f = {
-          fhwaNordlundFriction(kDelta, cf, r.vertical_stress[i][0], delta, omega),
-          fhwaNordlundFriction(kDelta, cf, r.vertical_stress[i][1], delta, omega)};
+          FhwaNordlundFriction(k_delta, cf, r.vertical_stress[i][0], delta, omega),
+          FhwaNordlundFriction(k_delta, cf, r.vertical_stress[i][1], delta, omega)};
       r.segment_friction[m][i] = f;
       r.plug_friction[m][i] = f;
       continue;
@@ -195,27 +195,27 @@ void FhwaSideFriction(AnalysisRecord& r) {
 
     const double su = r.segment_undrained_shear_strength[i];
     const double sur = r.segment_remolded_shear_strength[i];
-    const double suKsf = English(r) ? su : su / 47.88f;
+    const double su_ksf = English(r) ? su : su / 47.88f;
     // Chart case, chosen at the top of each cohesive run and kept below it.
     // Under sand: case 1. At the ground surface there is no stratum above:
     // the clay's own strength tells stiff clay without overlying strata
     // (case 3, su >= 0.8 ksf) from soft clay (case 2).
     if (i == 1)
-      keptCase = fhwaAdhesionCase(false, suKsf);
+      kept_case = FhwaAdhesionCase(false, su_ksf);
     else if (IsSand(r, i - 1))
-      keptCase = fhwaAdhesionCase(true, 0);
-    int chartCase = keptCase;
+      kept_case = FhwaAdhesionCase(true, 0);
+    int chart_case = kept_case;
     // A case given as 1, 2 or 3 (its integer part); the range is checked
     // before the conversion, which a value beyond int would make undefined.
     const double given = r.segment_tz_parameter[i];
-    if (given >= 1 && given < 4) chartCase = static_cast<int>(given);
+    if (given >= 1 && given < 4) chart_case = static_cast<int>(given);
 
     // Penetration ratio: the length of pile in the cohesive stratum down to
     // the segment's mid-depth (along a battered pile), over the diameter.
     const double mid = 0.5 * (r.segment_top[i] + r.segment_bottom[i]);
-    const double inStratum = (mid - CohesiveStratumTop(r, mid)) / std::cos(r.batter_angle);
-    const double ratio = d > 0 ? inStratum / d : 0.0;
-    const double alpha = fhwaAdhesion(chartCase, suKsf, ratio);
+    const double in_stratum = (mid - CohesiveStratumTop(r, mid)) / std::cos(r.batter_angle);
+    const double ratio = d > 0 ? in_stratum / d : 0.0;
+    const double alpha = FhwaAdhesion(chart_case, su_ksf, ratio);
     r.segment_friction[m][i] = {alpha * su, alpha * su};
     r.plug_friction[m][i] = {alpha * sur, alpha * sur};
   }
@@ -231,16 +231,16 @@ void FhwaSegmentBearing(AnalysisRecord& r, int i) {
   const double phi = r.segment_friction_angle[i];
   const double slenderness = Slenderness(r);
   const double lim = r.segment_max_unit_bearing[i];
-  r.segment_bearing[m][i] = {fhwaSandBearing(r.unit_system, phi, slenderness, r.vertical_stress[i][0], lim),
-                             fhwaSandBearing(r.unit_system, phi, slenderness, r.vertical_stress[i][1], lim)};
+  r.segment_bearing[m][i] = {FhwaSandBearing(r.unit_system, phi, slenderness, r.vertical_stress[i][0], lim),
+                             FhwaSandBearing(r.unit_system, phi, slenderness, r.vertical_stress[i][1], lim)};
 }
 
 // ===================================================== Revised Lambda ====
 
-LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segmentU, double z) {
+LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segment_u, double z) {
   LambdaMeans out;
   if (z <= 0) return out;
-  double stressIntegral = 0, uIntegral = 0;
+  double stress_integral = 0, u_integral = 0;
   for (int i = 1; i <= r.segment_count; ++i) {
     const double top = r.segment_top[i], bottom = r.segment_bottom[i];
     if (top >= z) break;
@@ -249,11 +249,11 @@ LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segmentU, 
     if (thickness <= 0) continue;
     const double s0 = r.vertical_stress[i][0];
     const double sb = s0 + (r.vertical_stress[i][1] - s0) * (b - top) / thickness;
-    stressIntegral += 0.5 * (s0 + sb) * (b - top);
-    uIntegral += segmentU[i] * (b - top);
+    stress_integral += 0.5 * (s0 + sb) * (b - top);
+    u_integral += segment_u[i] * (b - top);
   }
-  out.stress = stressIntegral / z;
-  out.u = uIntegral / z;
+  out.stress = stress_integral / z;
+  out.u = u_integral / z;
   return out;
 }
 
@@ -275,9 +275,9 @@ void LambdaSideFriction(AnalysisRecord& r) {
 
   const int nodes = NodeCount(r);
   r.node_count = nodes;
-  const int lastSegment = std::max(n, 1);
-  const double dIn = r.outside_diameter;
-  const double p = pi * DiameterLength(r, dIn);
+  const int last_segment = std::max(n, 1);
+  const double d_in = r.outside_diameter;
+  const double p = pi * DiameterLength(r, d_in);
   const double h = r.length_increment;
   const double ph = p * h;
   // Cross-section area in in^2 (mm^2). A given tip area is held in ft^2
@@ -285,7 +285,7 @@ void LambdaSideFriction(AnalysisRecord& r) {
   // flexibility as a pipe of equal section.
   const double di = r.enhanced_end_inside_diameter;
   const double area =
-      r.tip_area > 1e-4 ? r.tip_area * (English(r) ? 144.0 : 1000000.0) : 0.7854f * (dIn * dIn - di * di);
+      r.tip_area > 1e-4 ? r.tip_area * (English(r) ? 144.0 : 1000000.0) : 0.7854f * (d_in * d_in - di * di);
 
   auto& friction = r.unit_side_friction[m];
   auto& limit = r.friction_limit[m];
@@ -296,24 +296,24 @@ void LambdaSideFriction(AnalysisRecord& r) {
   limit[1] = r.segment_max_unit_friction[1];
   limited[1] = 0;
   force[1] = 0;
-  double previousF = 0;
+  double previous_f = 0;
   for (int j = 2; j <= nodes; ++j) {
     // Stresses average over the vertical depth of the node; the shaft
     // length that carries them is the penetration along the pile.
     const double z = NodeDepth(r, j);
     const double length = (j - 1) * h;
     const LambdaMeans mean = LambdaMeansToDepth(r, u.data(), z);
-    const double mu = lambdaFlexibility(r.unit_system, dIn, length, mean.u, r.elastic_modulus, area);
+    const double mu = LambdaFlexibility(r.unit_system, d_in, length, mean.u, r.elastic_modulus, area);
     const double ratio = mean.stress > 0 ? mean.u / mean.stress : 1.0;
-    const double lambda = lambdaCoefficient(mu, ratio);
+    const double lambda = LambdaCoefficient(mu, ratio);
     const double q = lambda * (mean.stress + 2 * mean.u) * p * length;
 
-    const int s = std::min(j, lastSegment);
+    const int s = std::min(j, last_segment);
     limit[j] = r.segment_max_unit_friction[s];
     double f = ph > 0 ? (q - run[j - 1]) / ph : 0.0;
-    if (f < 1e-7) f = previousF;
+    if (f < 1e-7) f = previous_f;
     f = std::min(f, limit[j]);
-    previousF = f;
+    previous_f = f;
     run[j] = run[j - 1] + ph * f;
     if (r.tension_loading == 1) run[j] *= r.tension_reduction;
 
@@ -331,7 +331,7 @@ void LambdaSideFriction(AnalysisRecord& r) {
     const double top = friction[std::min(i, nodes)];
     const double bottom = friction[std::min(i + 1, nodes)];
     r.segment_friction[m][i] = {top, bottom};
-    r.plug_friction[m][i] = ApiStylePlugFriction(r, m, i);
+    r.plug_friction[m][i] = ApiStylePlugFriction(r, i, false);
   }
 }
 

@@ -1,13 +1,20 @@
-// FHWA, USACE and Revised Lambda methods over the analysis record: the
-// per-segment side friction that fills each method's slot, and the unit end
-// bearing that the common tip summation asks for segment by segment.
-// FhwaSideFriction, UsaceSideFriction and LambdaSideFriction themselves are
-// declared with the other methods in capacity_methods.h.
+// The FHWA, USACE and Revised Lambda methods over the analysis record: the
+// per-segment side friction that fills each method's slot, and the FHWA and
+// USACE unit end bearing that the tip summation takes segment by segment
+// (Revised Lambda takes the API rule's, api.h). The rules themselves are in
+// shaft_methods.h.
 #pragma once
 
 #include "record.h"
 
 namespace korva {
+
+// Side friction of each method into its slot, then the node values. FHWA
+// reads the tip state its slot holds from the last summation; Revised Lambda
+// builds its node values itself from the mean stress and u to each node.
+void FhwaSideFriction(AnalysisRecord& r);
+void UsaceSideFriction(AnalysisRecord& r);
+void LambdaSideFriction(AnalysisRecord& r);
 
 // Unit end bearing (top, bottom) of segment i into segment_bearing[m][i].
 // The USACE rule keeps the critical-depth stress it captures in the record;
@@ -26,6 +33,6 @@ struct LambdaMeans {
   double stress = 0;
   double u = 0;
 };
-LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segmentU, double z);
+LambdaMeans LambdaMeansToDepth(const AnalysisRecord& r, const double* segment_u, double z);
 
 }  // namespace korva

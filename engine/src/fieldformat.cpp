@@ -1,3 +1,5 @@
+// The report field formatter: fixed-point, exponent, integer and text
+// fields, rounded on the exact binary value.
 #include "fieldformat.h"
 
 #include <cmath>
@@ -86,9 +88,9 @@ std::string F(double value, int width, int decimals) {
   const std::size_t point = text.find('.');
   std::string whole = text.substr(0, point);
   std::string fraction = text.substr(point + 1);
-  const bool roundUp = fraction[decimals] >= '5';
+  const bool round_up = fraction[decimals] >= '5';
   fraction.resize(decimals);
-  if (roundUp) {
+  if (round_up) {
     std::string digits = whole + fraction;
     if (IncrementDigits(digits)) digits.insert(digits.begin(), '1');
     whole = digits.substr(0, digits.size() - decimals);
@@ -121,30 +123,30 @@ std::string E(double value, int width, int decimals, char letter) {
     const std::size_t e = text.find('e');
     std::string all = text.substr(0, 1) + text.substr(2, e - 2);
     exponent = std::atoi(text.c_str() + e + 1) + 1;
-    const bool roundUp = all[decimals] >= '5';
+    const bool round_up = all[decimals] >= '5';
     digits = all.substr(0, decimals);
-    if (roundUp && IncrementDigits(digits)) {
+    if (round_up && IncrementDigits(digits)) {
       digits.insert(digits.begin(), '1');
       digits.pop_back();
       ++exponent;
     }
   }
-  std::string exponentText;
-  const int absExponent = std::abs(exponent);
-  if (absExponent <= 99) {
+  std::string exponent_text;
+  const int abs_exponent = std::abs(exponent);
+  if (abs_exponent <= 99) {
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%c%c%02d", letter, exponent < 0 ? '-' : '+', absExponent);
-    exponentText = buffer;
-  } else if (absExponent <= 999) {
+    std::snprintf(buffer, sizeof buffer, "%c%c%02d", letter, exponent < 0 ? '-' : '+', abs_exponent);
+    exponent_text = buffer;
+  } else if (abs_exponent <= 999) {
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%c%03d", exponent < 0 ? '-' : '+', absExponent);
-    exponentText = buffer;
+    std::snprintf(buffer, sizeof buffer, "%c%03d", exponent < 0 ? '-' : '+', abs_exponent);
+    exponent_text = buffer;
   } else {
     return Stars(width);
   }
   const std::string sign = negative ? "-" : "";
-  std::string body = sign + "0." + digits + exponentText;
-  if (static_cast<int>(body.size()) > width) body = sign + "." + digits + exponentText;
+  std::string body = sign + "0." + digits + exponent_text;
+  if (static_cast<int>(body.size()) > width) body = sign + "." + digits + exponent_text;
   return RightAlign(body, width);
 }
 

@@ -1,3 +1,5 @@
+// The text reader: whole-line records, free-format records and the value
+// conversions, with InputError for every failure.
 #include "freeformat.h"
 
 #include <cctype>
@@ -14,10 +16,10 @@ bool EndsValue(char c) { return IsBlank(c) || c == ',' || c == '/'; }
 // Largest repeat count expanded; no record of the engine needs more values.
 constexpr long kMaxRepeat = 100000;
 
-// Scans one item of a free-format line starting at `pos`. `needSeparator`
+// Scans one item of a free-format line starting at `pos`. `need_separator`
 // is true right after a value (a comma then only separates). Returns
 // nullopt at the end of the line.
-std::optional<FreeItem> ScanItem(const std::string& line, std::size_t& pos, bool& needSeparator,
+std::optional<FreeItem> ScanItem(const std::string& line, std::size_t& pos, bool& need_separator,
                                  long& repeat) {
   repeat = 1;
   for (;;) {
@@ -26,8 +28,8 @@ std::optional<FreeItem> ScanItem(const std::string& line, std::size_t& pos, bool
     const char c = line[pos];
     if (c == ',') {
       ++pos;
-      if (needSeparator) {
-        needSeparator = false;
+      if (need_separator) {
+        need_separator = false;
         continue;
       }
       return FreeItem{FreeItem::kNull, {}, false};
@@ -38,19 +40,19 @@ std::optional<FreeItem> ScanItem(const std::string& line, std::size_t& pos, bool
     }
     break;
   }
-  needSeparator = true;
+  need_separator = true;
   std::size_t start = pos;
   // An optional repeat count "r*".
-  std::size_t digitsEnd = start;
-  while (digitsEnd < line.size() && IsDigit(line[digitsEnd])) ++digitsEnd;
-  if (digitsEnd > start && digitsEnd < line.size() && line[digitsEnd] == '*') {
-    const std::string count = line.substr(start, digitsEnd - start);
+  std::size_t digits_end = start;
+  while (digits_end < line.size() && IsDigit(line[digits_end])) ++digits_end;
+  if (digits_end > start && digits_end < line.size() && line[digits_end] == '*') {
+    const std::string count = line.substr(start, digits_end - start);
     long r = 0;
     auto res = std::from_chars(count.data(), count.data() + count.size(), r);
     if (res.ec != std::errc() || r < 1 || r > kMaxRepeat)
       throw std::invalid_argument("BAD REPEAT COUNT \"" + count + "*\"");
     repeat = r;
-    pos = digitsEnd + 1;
+    pos = digits_end + 1;
     if (pos >= line.size() || EndsValue(line[pos])) {
       // "r*" alone: r null values; its separator follows as after a value.
       return FreeItem{FreeItem::kNull, {}, false};
@@ -120,13 +122,13 @@ std::optional<double> ParseReal(const std::string& text) {
     if (text[k] == '-') normal += '-';
     ++k;
   }
-  int mantissaDigits = 0;
-  while (k < text.size() && IsDigit(text[k])) { normal += text[k++]; ++mantissaDigits; }
+  int mantissa_digits = 0;
+  while (k < text.size() && IsDigit(text[k])) { normal += text[k++]; ++mantissa_digits; }
   if (k < text.size() && text[k] == '.') {
     normal += text[k++];
-    while (k < text.size() && IsDigit(text[k])) { normal += text[k++]; ++mantissaDigits; }
+    while (k < text.size() && IsDigit(text[k])) { normal += text[k++]; ++mantissa_digits; }
   }
-  if (mantissaDigits == 0) return std::nullopt;
+  if (mantissa_digits == 0) return std::nullopt;
   if (k < text.size()) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
     if (c == 'E' || c == 'D' || c == 'Q') {
@@ -136,9 +138,9 @@ std::optional<double> ParseReal(const std::string& text) {
     }
     normal += 'e';
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) normal += text[k++];
-    int exponentDigits = 0;
-    while (k < text.size() && IsDigit(text[k])) { normal += text[k++]; ++exponentDigits; }
-    if (exponentDigits == 0 || k != text.size()) return std::nullopt;
+    int exponent_digits = 0;
+    while (k < text.size() && IsDigit(text[k])) { normal += text[k++]; ++exponent_digits; }
+    if (exponent_digits == 0 || k != text.size()) return std::nullopt;
   }
   if (normal[0] == '.' || (normal[0] == '-' && normal[1] == '.'))
     normal.insert(normal[0] == '-' ? 1 : 0, "0");
@@ -148,35 +150,35 @@ std::optional<double> ParseReal(const std::string& text) {
   return value;
 }
 
-std::vector<FreeItem> SplitFreeLine(const std::string& line, std::size_t maxItems) {
+std::vector<FreeItem> SplitFreeLine(const std::string& line, std::size_t max_items) {
   std::vector<FreeItem> items;
   std::size_t pos = 0;
-  bool needSeparator = false;
+  bool need_separator = false;
   long repeat = 1;
-  while (items.size() < maxItems) {
-    std::optional<FreeItem> item = ScanItem(line, pos, needSeparator, repeat);
+  while (items.size() < max_items) {
+    std::optional<FreeItem> item = ScanItem(line, pos, need_separator, repeat);
     if (!item) break;
     if (item->kind == FreeItem::kSlash) {
       items.push_back(*item);
       break;
     }
     // A repeat gives only as many copies as the caller can still use.
-    for (long r = 0; r < repeat && items.size() < maxItems; ++r) items.push_back(*item);
+    for (long r = 0; r < repeat && items.size() < max_items; ++r) items.push_back(*item);
   }
   return items;
 }
 
-TextReader::TextReader(std::istream& in, std::string fileName)
-    : in_(in), fileName_(std::move(fileName)) {}
+TextReader::TextReader(std::istream& in, std::string file_name)
+    : in_(in), file_name_(std::move(file_name)) {}
 
 void TextReader::Fail(const std::string& problem) const {
-  throw InputError(fileName_, record_, lineNumber_, problem);
+  throw InputError(file_name_, record_, line_number_, problem);
 }
 
 void TextReader::FailAtEnd(const char* what) const {
   std::string problem = "THE FILE ENDS ";
-  if (lineNumber_ > 0) problem += "AFTER LINE " + std::to_string(lineNumber_) + ", ";
-  throw InputError(fileName_, record_, 0, problem + what);
+  if (line_number_ > 0) problem += "AFTER LINE " + std::to_string(line_number_) + ", ";
+  throw InputError(file_name_, record_, 0, problem + what);
 }
 
 bool TextReader::NextLine() {
@@ -188,7 +190,7 @@ bool TextReader::NextLine() {
   if (!next.empty() && next.back() == '\r') next.pop_back();
   line_ = std::move(next);
   pos_ = 0;
-  ++lineNumber_;
+  ++line_number_;
   return true;
 }
 
@@ -203,9 +205,9 @@ void TextReader::ReadFixedRequired(std::string& field, int width) {
   if (!ReadFixed(field, width)) FailAtEnd("BEFORE THIS RECORD");
 }
 
-std::string TextReader::ReadLine(std::size_t maxLength) {
+std::string TextReader::ReadLine(std::size_t max_length) {
   if (!NextLine()) FailAtEnd("BEFORE THIS RECORD");
-  return line_.substr(0, maxLength);
+  return line_.substr(0, max_length);
 }
 
 FreeItem TextReader::NextItem() {
@@ -213,14 +215,14 @@ FreeItem TextReader::NextItem() {
     long repeat = 1;
     std::optional<FreeItem> item;
     try {
-      item = ScanItem(line_, pos_, needSeparator_, repeat);
+      item = ScanItem(line_, pos_, need_separator_, repeat);
     } catch (const std::invalid_argument& e) {
       Fail(e.what());
     }
     if (item) {
       if (repeat > 1) {
-        repeatLeft_ = static_cast<int>(repeat - 1);
-        repeatItem_ = *item;
+        repeat_left_ = static_cast<int>(repeat - 1);
+        repeat_item_ = *item;
       }
       return *item;
     }
@@ -251,20 +253,20 @@ void TextReader::Read(std::initializer_list<FreeTarget> targets) {
 void TextReader::Read(const std::vector<FreeTarget>& targets) {
   // A record starts on a new line and leaves the rest of its last line.
   if (!NextLine()) FailAtEnd("BEFORE THIS RECORD");
-  needSeparator_ = false;
-  repeatLeft_ = 0;
+  need_separator_ = false;
+  repeat_left_ = 0;
   for (const FreeTarget& target : targets) {
     FreeItem item;
-    if (repeatLeft_ > 0) {
-      --repeatLeft_;
-      item = repeatItem_;
+    if (repeat_left_ > 0) {
+      --repeat_left_;
+      item = repeat_item_;
     } else {
       item = NextItem();
     }
     if (item.kind == FreeItem::kSlash) break;
     Assign(target, item);
   }
-  repeatLeft_ = 0;
+  repeat_left_ = 0;
   // The rest of the line is ignored; the next record reads a new line.
   pos_ = line_.size();
 }

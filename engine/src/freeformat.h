@@ -64,23 +64,23 @@ std::optional<double> ParseReal(const std::string& text);
 
 class TextReader {
  public:
-  // `fileName` names the file in messages.
-  TextReader(std::istream& in, std::string fileName);
+  // `file_name` names the file in messages.
+  TextReader(std::istream& in, std::string file_name);
 
   // Names the record being read, for messages ("RECORD 10B (POINT 3)").
   void SetRecord(std::string record) { record_ = std::move(record); }
   const std::string& record() const { return record_; }
   // Number of the last line read (1-based; 0 before the first).
-  int line() const { return lineNumber_; }
-  const std::string& fileName() const { return fileName_; }
+  int line() const { return line_number_; }
+  const std::string& file_name() const { return file_name_; }
 
   // Whole-line record: the first `width` characters of the next line,
   // padded with blanks. Returns false at end of file (field unchanged).
   bool ReadFixed(std::string& field, int width);
   // Same, but end of file is an error.
   void ReadFixedRequired(std::string& field, int width);
-  // The next line, at most `maxLength` characters; end of file is an error.
-  std::string ReadLine(std::size_t maxLength);
+  // The next line, at most `max_length` characters; end of file is an error.
+  std::string ReadLine(std::size_t max_length);
 
   // One free-format record into the targets, in order.
   void Read(std::initializer_list<FreeTarget> targets);
@@ -98,23 +98,23 @@ class TextReader {
   void Assign(const FreeTarget& target, const FreeItem& item);
 
   std::istream& in_;
-  std::string fileName_;
+  std::string file_name_;
   std::string record_;
   std::string line_;
   std::size_t pos_ = 0;
-  int lineNumber_ = 0;
+  int line_number_ = 0;
   // Repeat count still to hand out from an "r*value" item.
-  int repeatLeft_ = 0;
-  bool needSeparator_ = false;
-  FreeItem repeatItem_{FreeItem::kNull, {}, false};
+  int repeat_left_ = 0;
+  bool need_separator_ = false;
+  FreeItem repeat_item_{FreeItem::kNull, {}, false};
 };
 
 // Splits one line into free-format items (values, nulls, a final slash).
-// Stops after a slash, or once `maxItems` items are taken: an "r*value"
+// Stops after a slash, or once `max_items` items are taken: an "r*value"
 // item gives no more copies than that, so the result never outgrows what
 // the caller reads. Throws std::invalid_argument on a bad repeat count or
 // an unclosed quote met before the stop.
 std::vector<FreeItem> SplitFreeLine(const std::string& line,
-                                    std::size_t maxItems = static_cast<std::size_t>(-1));
+                                    std::size_t max_items = static_cast<std::size_t>(-1));
 
 }  // namespace korva

@@ -1,8 +1,9 @@
+// The user-specified (GENERAL) method over the segment arrays.
 #include "general_method.h"
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "general_rules.h"
+#include "method_numbers.h"
 
 namespace korva {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr double kNoLimit = 9999999;
 
 double UserValue(const AnalysisRecord& r, double entered) {
-  return general::userUnitValue(entered, r.tension_reduction, r.unit_system);
+  return general::UserUnitValue(entered, r.tension_reduction, r.unit_system);
 }
 
 }  // namespace
@@ -34,26 +35,26 @@ void GeneralMethodSetup(AnalysisRecord& r) {
     r.plug_friction[m][i] = {0, 0};
     GeneralSegmentBearing(r, i);
     s.thickness.push_back(r.segment_thickness[i]);
-    s.unitFriction.push_back(f);
-    s.unitBearing.push_back(r.segment_bearing[m][i][0]);
-    s.frictionFactor.push_back(r.segment_lrfd_friction_factor[i]);
+    s.unit_friction.push_back(f);
+    s.unit_bearing.push_back(r.segment_bearing[m][i][0]);
+    s.friction_factor.push_back(r.segment_lrfd_friction_factor[i]);
   }
 
-  const double area = general::tipArea(r.tip_area, r.plug_option, r.outside_diameter,
+  const double area = general::TipArea(r.tip_area, r.plug_option, r.outside_diameter,
                                        r.enhanced_end_inside_diameter, r.unit_system);
   const int nodes = NodeCount(r);
   r.node_count = nodes;
-  const general::Nodes v = general::nodeValues(s, nodes, r.segment_length, r.length_increment,
+  const general::Nodes v = general::NodeValues(s, nodes, r.segment_length, r.length_increment,
                                                r.outside_diameter, area, r.unit_system);
-  const bool filled = static_cast<int>(v.sideResistance.size()) == nodes;
+  const bool filled = static_cast<int>(v.side_resistance.size()) == nodes;
   for (int j = 1; j <= nodes; ++j) {
-    const double side = filled ? v.sideResistance[j - 1] : 0.0;
-    const double tip = filled ? v.tipForce[j - 1] : 0.0;
-    const double f = filled ? v.unitFriction[j - 1] : 0.0;
+    const double side = filled ? v.side_resistance[j - 1] : 0.0;
+    const double tip = filled ? v.tip_force[j - 1] : 0.0;
+    const double f = filled ? v.unit_friction[j - 1] : 0.0;
     r.unit_side_friction[m][j] = f;
     r.friction_limit[m][j] = kNoLimit;
     r.limited_unit_friction[m][j] = f;
-    r.segment_side_force[m][j] = j > 1 && filled ? side - v.sideResistance[j - 2] : 0.0;
+    r.segment_side_force[m][j] = j > 1 && filled ? side - v.side_resistance[j - 2] : 0.0;
     r.cumulative_side_resistance[m][j] = side;
     r.factored_side_resistance[m][j] = side;
     r.reported_side_resistance[m][j] = side;

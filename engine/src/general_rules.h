@@ -1,7 +1,6 @@
 // User-specified (GENERAL) method: tip area and the node sums, as pure
 // functions over plain arrays. GeneralMethodSetup feeds them from the record.
-#ifndef KORVA_GENERAL_RULES_H
-#define KORVA_GENERAL_RULES_H
+#pragma once
 
 #include <vector>
 
@@ -11,36 +10,33 @@ namespace general {
 // Tip area in ft^2 or m^2: the given tip area (already in ft^2 or m^2) when it
 // exceeds 1e-4; else the annulus for an unplugged pile (plug_option 2); else
 // the gross area of the outside diameter (inches or mm).
-double tipArea(double givenTipArea, int plugOption, double outsideDiameter,
-               double insideDiameter, int unitSystem);
+double TipArea(double given_tip_area, int plug_option, double outside_diameter, double inside_diameter,
+               int unit_system);
 
 // A user unit value (unit_skin_friction or unit_end_bearing) as the method
 // uses it: in English units the entered psf times tension_reduction, in ksf
 // (the reduction is applied in compression too); in SI the value as entered.
-double userUnitValue(double entered, double tensionReduction, int unitSystem);
+double UserUnitValue(double entered, double tension_reduction, int unit_system);
 
 // Per-segment inputs, 0-based (element 0 is segment 1): thickness, unit side
 // friction, unit end bearing (ksf or kPa) and LRFD factor on friction.
 struct Segments {
-    std::vector<double> thickness;
-    std::vector<double> unitFriction;
-    std::vector<double> unitBearing;
-    std::vector<double> frictionFactor;
+  std::vector<double> thickness;
+  std::vector<double> unit_friction;
+  std::vector<double> unit_bearing;
+  std::vector<double> friction_factor;
 };
 
 // Per-node results, 0-based (element 0 is node 1 at penetration 0).
 struct Nodes {
-    std::vector<double> depth;
-    std::vector<double> tipForce;
-    std::vector<double> sideResistance;
-    std::vector<double> unitFriction; // unit side friction acting at the node
+  std::vector<double> depth;
+  std::vector<double> tip_force;
+  std::vector<double> side_resistance;
+  std::vector<double> unit_friction;  // unit side friction acting at the node
 };
 
-Nodes nodeValues(const Segments& segments, int nodeCount, double segmentLength,
-                 double lengthIncrement, double outsideDiameter, double area,
-                 int unitSystem);
+Nodes NodeValues(const Segments& segments, int node_count, double segment_length, double length_increment,
+                 double outside_diameter, double area, int unit_system);
 
-} // namespace general
-} // namespace korva
-
-#endif
+}  // namespace general
+}  // namespace korva

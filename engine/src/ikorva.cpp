@@ -1,3 +1,4 @@
+// The exported entry point IKORVA.
 #include "korva_api.h"
 
 #include "driver.h"

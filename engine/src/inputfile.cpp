@@ -1,3 +1,5 @@
+// The input data file and the CPT data file, record by record, into the
+// analysis record.
 #include "inputfile.h"
 
 #include <cmath>
@@ -116,8 +118,8 @@ void ReadProfilePoint(AnalysisRecord& rec, TextReader& reader, int i) {
     rec.remolded_shear_strength[i] = 0.0;
   }
   // The water table lies at the first point with a submerged unit weight.
-  const double submergedBelow = rec.unit_system == 1 ? 75.0 : 12.0;
-  if (rec.water_table_depth >= 99999.0f && rec.effective_unit_weight[i] < submergedBelow)
+  const double submerged_below = rec.unit_system == 1 ? 75.0 : 12.0;
+  if (rec.water_table_depth >= 99999.0f && rec.effective_unit_weight[i] < submerged_below)
     rec.water_table_depth = rec.layer_depth[i];
   if (rec.unit_system == 1) {
     rec.max_unit_friction[i] /= 1000.0;

@@ -1,12 +1,14 @@
+// The load-transfer curves: t-z curves along the shaft, the q-w curve of the
+// tip, their listing in the report and plot data file.
 #include "loadtransfer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "charts.h"
 #include "fieldformat.h"
+#include "method_numbers.h"
 
 namespace korva {
 

@@ -1,7 +1,10 @@
+// The two capacity passes in report order.
 #include "passes.h"
 
 #include "capacity.h"
-#include "capacity_methods.h"
+#include "general_method.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 #include "settlement.h"
 #include "soilprofile.h"
 #include "tables.h"
@@ -9,20 +12,6 @@
 namespace korva {
 
 namespace {
-
-void SideFriction(AnalysisRecord& r, int method) {
-  switch (method) {
-    case kFhwa: FhwaSideFriction(r); break;
-    case kUsace: UsaceSideFriction(r); break;
-    case kLambda: LambdaSideFriction(r); break;
-    case kApi: ApiSideFriction(r); break;
-    case kNgi: NgiSideFriction(r); break;
-    case kIcp: IcpSideFriction(r); break;
-    case kFugro: FugroSideFriction(r); break;
-    case kUwa: UwaSideFriction(r); break;
-    default: break;
-  }
-}
 
 void Summation(AnalysisRecord& r, int method) {
   r.current_method = method;

@@ -1,3 +1,4 @@
+// The one static analysis record.
 #include "record.h"
 
 namespace korva {

@@ -1,13 +1,15 @@
+// The load-settlement solution and the load-distribution and
+// load-settlement section of the report.
 #include "settlement.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "capacity_methods.h"
 #include "charts.h"
 #include "fieldformat.h"
 #include "loadtransfer.h"
+#include "method_numbers.h"
 
 namespace korva {
 

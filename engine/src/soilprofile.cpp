@@ -1,3 +1,5 @@
+// Soil preparation: thin layers, segments with interpolated properties,
+// effective stresses and critical depths.
 #include "soilprofile.h"
 
 #include <cmath>

@@ -1,10 +1,12 @@
+// The capacity tables of the report and the capacity rows of the plot data
+// file.
 #include "tables.h"
 
 #include <cmath>
 
 #include "capacity.h"
-#include "capacity_methods.h"
 #include "fieldformat.h"
+#include "method_numbers.h"
 
 namespace korva {
 
@@ -169,7 +171,9 @@ void WritePlotHeader(const AnalysisRecord& r, int table_count, std::ostream& plo
   fmt::Put(plot, fmt::Line().list(table_count).list(rows).list(r.unit_system).list(r.load_transfer_method));
 }
 
-static void WritePlotRow(const AnalysisRecord& r, int method, int j, double depth, std::ostream& plot) {
+namespace {
+
+void WritePlotRow(const AnalysisRecord& r, int method, int j, double depth, std::ostream& plot) {
   fmt::Put(plot, fmt::Line().x(2).f(depth, 7, 2).x(2).f(r.reported_side_resistance[method][j], 8, 1)
                      .x(2).f(r.end_bearing[method][j], 8, 1).x(2)
                      .f(r.ultimate_capacity[method][j], 9, 1).x(2)
@@ -177,14 +181,13 @@ static void WritePlotRow(const AnalysisRecord& r, int method, int j, double dept
 }
 
 // The depth column of node j: vertical depth, or the elevation.
-static double DepthColumn(const AnalysisRecord& r, int j) {
+double DepthColumn(const AnalysisRecord& r, int j) {
   const double depth = NodeDepth(r, j);
   return r.elevation_output == 1 ? r.ground_elevation - depth : depth;
 }
 
 // The GENERAL method's table has fixed headings.
-static void PrintGeneralTable(const AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
-  constexpr int kGeneralMethod = 9;
+void PrintGeneralTable(const AnalysisRecord& r, std::ostream& report, std::ostream& plot) {
   for (int i = 0; i < 3; ++i) fmt::Put(report, "");
   fmt::Put(report, fmt::Line().x(29).rep('*', 18));
   fmt::Put(report, fmt::Line().x(29).a("* GENERAL METHOD *"));
@@ -217,13 +220,15 @@ static void PrintGeneralTable(const AnalysisRecord& r, std::ostream& report, std
     fmt::Line row;
     row.x(11);
     if (battered) row.f((j - 1) * r.length_increment, 7, 2).x(6);
-    row.f(depth, 7, 2).x(6).f(r.reported_side_resistance[kGeneralMethod][j], 8, 1).x(6)
-        .f(r.end_bearing[kGeneralMethod][j], 8, 1).x(4)
-        .f(r.ultimate_capacity[kGeneralMethod][j], 9, 1);
+    row.f(depth, 7, 2).x(6).f(r.reported_side_resistance[kGeneral][j], 8, 1).x(6)
+        .f(r.end_bearing[kGeneral][j], 8, 1).x(4)
+        .f(r.ultimate_capacity[kGeneral][j], 9, 1);
     fmt::Put(report, row);
-    WritePlotRow(r, kGeneralMethod, j, depth, plot);
+    WritePlotRow(r, kGeneral, j, depth, plot);
   }
 }
+
+}  // namespace
 
 void PrintCapacityTable(const AnalysisRecord& r, int method, std::ostream& report,
                         std::ostream& plot) {

@@ -1,4 +1,5 @@
-#include "api.h"
+// The API RP-2A rules: friction and bearing limits, clay alpha, default Nq.
+#include "api_rules.h"
 
 #include <gtest/gtest.h>
 

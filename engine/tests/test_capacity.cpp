@@ -1,11 +1,17 @@
+// The API method over a hand-built soil column, the side resistance sums, the
+// tip summation (plug, averaging, bearing cap, tension), the pile weight and
+// the node grid.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "api.h"
+#include "api_rules.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
+#include "general_method.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 
 namespace korva {
 namespace {

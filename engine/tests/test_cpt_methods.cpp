@@ -12,12 +12,13 @@
 
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "cpt_methods.h"
 #include "cpt_rules.h"
 #include "fieldformat.h"
 #include "general_method.h"
 #include "general_rules.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 #include "record.h"
 #include "tables.h"
 #include "test_support.h"
@@ -44,7 +45,7 @@ TEST(CptMethods, BlowCountFallbackWithoutConeData) {
   IcpSideFriction(*r);
   const int i = 10;
   const double di = r->enhanced_end_inside_diameter;
-  const double expected = cpt::icpSandFriction(double(5.848f) * 20, r->vertical_stress[i][1], 30, (20 - 9) * 12.0,
+  const double expected = cpt::IcpSandFriction(double(5.848f) * 20, r->vertical_stress[i][1], 30, (20 - 9) * 12.0,
                                                24, di, false, 1);
   EXPECT_NEAR(r->segment_friction[kIcp][i][1], expected, 1e-12);
   EXPECT_NEAR(double(5.848f) * 20, 116.96, 1e-4);
@@ -52,7 +53,7 @@ TEST(CptMethods, BlowCountFallbackWithoutConeData) {
   CptSegmentBearing(*r, kFugro, i);
   const double qc = double(2.8f) * 20 * double(2.1168f);
   EXPECT_NEAR(qc, 118.54, 5e-3);
-  EXPECT_NEAR(r->segment_bearing[kFugro][i][0], cpt::fugroSandBearing(qc, 24, di, 1), 1e-12);
+  EXPECT_NEAR(r->segment_bearing[kFugro][i][0], cpt::FugroSandBearing(qc, 24, di, 1), 1e-12);
   // The annulus of the open pipe meets the cone resistance itself.
   EXPECT_NEAR(CptAnnulusUnitResistance(*r, kFugro, i, 1), qc, 1e-12);
 }
@@ -66,7 +67,7 @@ TEST(CptMethods, ProfileLookedUpAtTheSegmentNode) {
   r->cpt_profile_qc[2] = 11000;
   CptSegmentBearing(*r, kUwa, 5);  // top at 4 m: qc = 5000 kPa
   EXPECT_NEAR(r->segment_bearing[kUwa][5][1],
-              cpt::uwaSandBearing(5000, 600, r->enhanced_end_inside_diameter, 2), 1e-9);
+              cpt::UwaSandBearing(5000, 600, r->enhanced_end_inside_diameter, 2), 1e-9);
   // A segment's own cone resistance wins; a user cap applies.
   r->segment_cpt_qc[5] = 8000;
   r->segment_max_unit_bearing[5] = 1500;
@@ -79,11 +80,11 @@ TEST(CptMethods, ClosedEndedPipeBearsAsClosed) {
   r->segment_cpt_qc[5] = 10000;
   r->tip_closure = 1;  // inside diameter 575 mm kept in the record
   CptSegmentBearing(*r, kIcp, 5);
-  EXPECT_NEAR(r->segment_bearing[kIcp][5][0], cpt::icpSandBearing(10000, 600, 0, 0, 2), 1e-9);
+  EXPECT_NEAR(r->segment_bearing[kIcp][5][0], cpt::IcpSandBearing(10000, 600, 0, 0, 2), 1e-9);
   r->tip_closure = 0;
   CptSegmentBearing(*r, kIcp, 5);
-  EXPECT_NEAR(r->segment_bearing[kIcp][5][0], cpt::icpSandBearing(10000, 600, 575, 0, 2), 1e-9);
-  EXPECT_LT(r->segment_bearing[kIcp][5][0], cpt::icpSandBearing(10000, 600, 0, 0, 2));
+  EXPECT_NEAR(r->segment_bearing[kIcp][5][0], cpt::IcpSandBearing(10000, 600, 575, 0, 2), 1e-9);
+  EXPECT_LT(r->segment_bearing[kIcp][5][0], cpt::IcpSandBearing(10000, 600, 0, 0, 2));
 }
 
 TEST(CptMethods, NegativePlasticityIndexIsReportedAndTheRunGoesOn) {
@@ -99,7 +100,7 @@ TEST(CptMethods, NegativePlasticityIndexIsReportedAndTheRunGoesOn) {
   r->method_report = nullptr;
   EXPECT_EQ(Count(report.str(), "ERROR - NO DATA FOUND FOR PLASTIC INDEX.\n"), 3);
   // The segments go on with the table's first value (34 degrees).
-  const double expected = cpt::sharedClayFriction(0, 24, 23, (8 - 0) * 12.0, 1.0, 0.5, 1, 0,
+  const double expected = cpt::SharedClayFriction(0, 24, 23, (8 - 0) * 12.0, 1.0, 0.5, 1, 0,
                                                   r->vertical_stress[1][1]).bottom;
   EXPECT_NEAR(r->segment_friction[kFugro][1][1], expected, 1e-12);
   EXPECT_GT(r->cumulative_side_resistance[kFugro][r->node_count], 0);

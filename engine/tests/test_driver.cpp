@@ -1,3 +1,5 @@
+// The run driver: entry codes, report header, names.dat, the stop checks,
+// failures and the console fallback.
 #include "driver.h"
 #include "fieldformat.h"
 #include "korva_api.h"
@@ -34,9 +36,9 @@ struct RunResult {
 };
 
 // Runs the driver in the current directory on `rec`.
-RunResult RunHere(AnalysisRecord& rec, const std::string& consoleInput = "") {
+RunResult RunHere(AnalysisRecord& rec, const std::string& console_input = "") {
   std::ostringstream out;
-  std::istringstream in(consoleInput);
+  std::istringstream in(console_input);
   Console console{out, in, FixedTime};
   RunResult result;
   result.status = RunAnalysis(rec, console);
@@ -186,20 +188,20 @@ TEST(Driver, RequiredSoilDepthIsStrictlyGreater) {
   r = RunInput(input, rec);
   EXPECT_EQ(r.status, 1);
   std::vector<std::string> console = test::Lines(r.console);
-  const std::vector<std::string> consoleTail = {
+  const std::vector<std::string> console_tail = {
       "", "", "",
       "          COMPUTATION DOES NOT PROCEED BECAUSE NO SOIL INFORMATION",
       "          WAS PROVIDED AT THE DEPTH      64.00 FT.",
       "          PLEASE NOTE THAT SOIL SHOULD EXTEND AT LEAST THE ",
       "           PILE LENGTH PLUS TWO PILE DIAMETERS"};
-  ASSERT_GE(console.size(), consoleTail.size());
-  EXPECT_EQ(std::vector<std::string>(console.end() - consoleTail.size(), console.end()), consoleTail);
+  ASSERT_GE(console.size(), console_tail.size());
+  EXPECT_EQ(std::vector<std::string>(console.end() - console_tail.size(), console.end()), console_tail);
   std::vector<std::string> report = test::Lines(r.report);
-  const std::vector<std::string> reportTail = {
+  const std::vector<std::string> report_tail = {
       "", "",
       "          COMPUTATION DOES NOT PROCEED BECAUSE THE DEEPEST SOIL PROFILE   63.99 FT.",
       "          IS LESS THAN PILE EMBEDDED LENGTH PLUS TWO TIMES THE PILE DIAMETER      64.00 FT."};
-  EXPECT_EQ(std::vector<std::string>(report.end() - reportTail.size(), report.end()), reportTail);
+  EXPECT_EQ(std::vector<std::string>(report.end() - report_tail.size(), report.end()), report_tail);
 
   // Only the last profile point too shallow: console warning, the run goes on.
   input.lines[8] = "100 0";
@@ -284,7 +286,7 @@ TEST(Driver, SteepBatteredPileReachesItsTip) {
 // console says so too, and the plot data file ends after the capacity rows.
 TEST(Driver, LoadTransferFromAMethodWithoutValuesIsSkipped) {
   ScratchDir dir;
-  const std::string cptProfile = "1 2\n0 40000\n100 120000\n";
+  const std::string cpt_profile = "1 2\n0 40000\n100 120000\n";
   struct Case {
     const char* name;
     const char* record7;
@@ -302,7 +304,7 @@ TEST(Driver, LoadTransferFromAMethodWithoutValuesIsSkipped) {
     input.lines[6] = "0 1 1 0 9 1 0";
     input.lines[7] = "0 0 0 1 0 1 1 1 1";
     test::WritePileFiles(input);
-    test::WriteFile("pile.cpt", cptProfile);
+    test::WriteFile("pile.cpt", cpt_profile);
     RunResult before = RunHere(rec);
     ASSERT_EQ(before.status, 0) << before.console;
     ASSERT_NE(before.report.find("LOAD VERSUS SETTLEMENT CURVE"), std::string::npos);
@@ -310,7 +312,7 @@ TEST(Driver, LoadTransferFromAMethodWithoutValuesIsSkipped) {
     input.lines[6] = c.record7;
     input.lines[7] = c.record8;
     test::WritePileFiles(input);
-    test::WriteFile("pile.cpt", cptProfile);
+    test::WriteFile("pile.cpt", cpt_profile);
     RunResult r = RunHere(rec);
     ASSERT_EQ(r.status, 0) << c.name << r.console;
     EXPECT_EQ(rec.load_settlement_skipped, 1) << c.name;
@@ -360,31 +362,31 @@ TEST(Driver, FailuresStopWithStatus3) {
   struct Case {
     const char* name;
     std::string names;     // names.dat ("" = none)
-    bool writeInput;
-    bool writeCpt;
-    std::string inputText;
-    std::string cptText;
+    bool write_input;
+    bool write_cpt;
+    std::string input_text;
+    std::string cpt_text;
     const char* expected;  // in the console (and in the report when one is open)
-    bool reportOpen;
+    bool report_open;
   };
   const std::string names = test::NamesDat("pile.dat", "pile.rpt", "pile.plt", "pile.cpt");
   InputText letters;
   letters.lines[7] = "0 0 0 1 0 0 0 O 0";
-  InputText shortFile;
-  shortFile.lines.resize(18);
-  InputText zeroStep;
-  zeroStep.lines[6] = "0 0 1 0 4 0 0";
+  InputText short_file;
+  short_file.lines.resize(18);
+  InputText zero_step;
+  zero_step.lines[6] = "0 0 1 0 4 0 0";
   // Negative counts: each would index its table below the first entry (a
   // layer count of -100000000 used to crash the host process).
-  auto withLine = [](int line, const char* text) {
+  auto with_line = [](int line, const char* text) {
     InputText input;
     input.lines[line] = text;
     return input.str();
   };
-  auto withTable = [](int flagLine, const char* count) {
+  auto with_table = [](int flag_line, const char* count) {
     InputText input;
-    input.lines[flagLine] = "1";
-    input.lines.insert(input.lines.begin() + flagLine + 1, count);
+    input.lines[flag_line] = "1";
+    input.lines.insert(input.lines.begin() + flag_line + 1, count);
     return input.str();
   };
   // Geometry that cannot be analysed: nothing below ground, a batter of 90
@@ -412,37 +414,37 @@ TEST(Driver, FailuresStopWithStatus3) {
       {"letters", names, true, true, letters.str(), "0 0\n",
        "     FILE    : pile.dat\n     RECORD  : RECORD 8\n     LINE    : 8\n"
        "     PROBLEM : AN INTEGER WAS EXPECTED BUT \"O\" WAS FOUND", true},
-      {"premature end", names, true, true, shortFile.str(), "0 0\n",
+      {"premature end", names, true, true, short_file.str(), "0 0\n",
        "     RECORD  : RECORD 14\n     PROBLEM : THE FILE ENDS AFTER LINE 18, BEFORE THIS RECORD", true},
       {"empty cpt", names, true, true, InputText().str(), "",
        "     FILE    : pile.cpt\n     RECORD  : RECORD 1\n", true},
       {"cpt overflow", names, true, true, InputText().str(), "0 1001\n",
        "THE NUMBER OF CPT POINTS IS 1001; AT MOST 1000 ARE ALLOWED", true},
-      {"zero increment", names, true, true, zeroStep.str(), "0 0\n",
+      {"zero increment", names, true, true, zero_step.str(), "0 0\n",
        "THE LENGTH INCREMENT MUST BE GREATER THAN 0", true},
-      {"layer count -1", names, true, true, withLine(3, "1 5 -1 0"), "0 0\n",
+      {"layer count -1", names, true, true, with_line(3, "1 5 -1 0"), "0 0\n",
        "     RECORD  : RECORD 4\n     LINE    : 4\n"
        "     PROBLEM : THE NUMBER OF SOIL PROFILE POINTS IS -1; FROM 0 TO 80 ARE ALLOWED", true},
-      {"layer count -100000000", names, true, true, withLine(3, "1 5 -100000000 0"), "0 0\n",
+      {"layer count -100000000", names, true, true, with_line(3, "1 5 -100000000 0"), "0 0\n",
        "THE NUMBER OF SOIL PROFILE POINTS IS -100000000; FROM 0 TO 80 ARE ALLOWED", true},
-      {"t-z depths -1", names, true, true, withTable(15, "-1"), "0 0\n",
+      {"t-z depths -1", names, true, true, with_table(15, "-1"), "0 0\n",
        "THE NUMBER OF T-Z OUTPUT DEPTHS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
-      {"area points -1", names, true, true, withLine(18, "-1 2"), "0 0\n",
+      {"area points -1", names, true, true, with_line(18, "-1 2"), "0 0\n",
        "THE NUMBER OF AREA POINTS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
-      {"multiplier rows -2", names, true, true, withTable(20, "-2"), "0 0\n",
+      {"multiplier rows -2", names, true, true, with_table(20, "-2"), "0 0\n",
        "THE NUMBER OF MULTIPLIER ROWS IS -2; FROM 0 TO 100 ARE ALLOWED", true},
-      {"tip movements -1", names, true, true, withTable(21, "-1"), "0 0\n",
+      {"tip movements -1", names, true, true, with_table(21, "-1"), "0 0\n",
        "THE NUMBER OF TIP MOVEMENTS IS -1; FROM 0 TO 100 ARE ALLOWED", true},
       {"cpt points -1", names, true, true, InputText().str(), "0 -1\n",
        "THE NUMBER OF CPT POINTS IS -1; FROM 0 TO 1000 ARE ALLOWED", true},
-      {"stickup as long as the pile", names, true, true, withLine(4, "0 0 24 23 29000000 60 60"), "0 0\n",
+      {"stickup as long as the pile", names, true, true, with_line(4, "0 0 24 23 29000000 60 60"), "0 0\n",
        "     RECORD  : RECORD 5\n"
        "     PROBLEM : THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0", true},
-      {"stickup longer than the pile", names, true, true, withLine(4, "0 0 24 23 29000000 60 3E9"), "0 0\n",
+      {"stickup longer than the pile", names, true, true, with_line(4, "0 0 24 23 29000000 60 3E9"), "0 0\n",
        "THE EMBEDDED LENGTH (TOTAL LENGTH LESS STICKUP LENGTH) MUST BE GREATER THAN 0", true},
-      {"batter 90", names, true, true, withLine(5, "0 0 90"), "0 0\n",
+      {"batter 90", names, true, true, with_line(5, "0 0 90"), "0 0\n",
        "     RECORD  : RECORD 6\n     PROBLEM : THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES", true},
-      {"batter -120", names, true, true, withLine(5, "0 0 -120"), "0 0\n",
+      {"batter -120", names, true, true, with_line(5, "0 0 -120"), "0 0\n",
        "THE BATTER ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES", true},
       {"nodes beyond the tables", names, true, true, steep.str(), "0 0\n",
        "     RECORD  : RECORD 7\n     PROBLEM : THE PILE NEEDS 1112 CAPACITY NODES (EMBEDDED LENGTH / "
@@ -451,22 +453,22 @@ TEST(Driver, FailuresStopWithStatus3) {
   for (const Case& c : cases) {
     ScratchDir dir;
     if (!c.names.empty()) test::WriteFile("names.dat", c.names);
-    if (c.writeInput) test::WriteFile("pile.dat", c.inputText);
-    if (c.writeCpt) test::WriteFile("pile.cpt", c.cptText);
+    if (c.write_input) test::WriteFile("pile.dat", c.input_text);
+    if (c.write_cpt) test::WriteFile("pile.cpt", c.cpt_text);
     AnalysisRecord rec;
     RunResult r = RunHere(rec);
     EXPECT_EQ(r.status, kStatusFailed) << c.name;
     EXPECT_NE(r.console.find(" *** KORVA RUN STOPPED BY AN INPUT ERROR"), std::string::npos) << c.name;
     EXPECT_NE(r.console.find(c.expected), std::string::npos) << c.name << "\n" << r.console;
-    if (c.reportOpen) {
+    if (c.report_open) {
       EXPECT_NE(r.report.find(c.expected), std::string::npos) << c.name << "\n" << r.report;
     }
     // Missing files are reported, never created; inputs are never overwritten.
-    if (c.writeInput) {
-      EXPECT_EQ(test::ReadFile("pile.dat"), c.inputText) << c.name;
+    if (c.write_input) {
+      EXPECT_EQ(test::ReadFile("pile.dat"), c.input_text) << c.name;
     }
-    EXPECT_EQ(std::filesystem::exists("pile.dat"), c.writeInput) << c.name;
-    EXPECT_EQ(std::filesystem::exists("pile.cpt"), c.writeCpt) << c.name;
+    EXPECT_EQ(std::filesystem::exists("pile.dat"), c.write_input) << c.name;
+    EXPECT_EQ(std::filesystem::exists("pile.cpt"), c.write_cpt) << c.name;
   }
 }
 

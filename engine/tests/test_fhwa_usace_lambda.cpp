@@ -7,9 +7,9 @@
 
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "driver.h"
 #include "fhwa_usace_lambda.h"
+#include "method_numbers.h"
 #include "shaft_methods.h"
 #include "test_support.h"
 
@@ -42,18 +42,18 @@ TEST(UsaceSideFriction, SandUsesTheLimitedStressAndSiltAddsBothParts) {
     r->segment_remolded_shear_strength[i] = 0.4;
   }
   UsaceSideFriction(*r);
-  const double tanDelta = std::tan(0.75f * 30 * kDeg);  // steel pipe: 0.75 phi
-  EXPECT_NEAR(r->segment_friction[kUsace][5][0], 0.1 * tanDelta, 1e-9);
-  EXPECT_NEAR(r->segment_friction[kUsace][5][1], 0.2 * tanDelta, 1e-9);
+  const double tan_delta = std::tan(0.75f * 30 * kDeg);  // steel pipe: 0.75 phi
+  EXPECT_NEAR(r->segment_friction[kUsace][5][0], 0.1 * tan_delta, 1e-9);
+  EXPECT_NEAR(r->segment_friction[kUsace][5][1], 0.2 * tan_delta, 1e-9);
   EXPECT_EQ(r->plug_friction[kUsace][5], r->segment_friction[kUsace][5]);
 
-  const double alphaSu = 0.75 * 1.0;  // su 1.0 ksf
+  const double alpha_su = 0.75 * 1.0;  // su 1.0 ksf
   const auto& s = r->vertical_stress[8];
-  EXPECT_NEAR(r->segment_friction[kUsace][8][0], alphaSu + s[0] * tanDelta, 1e-9);
-  EXPECT_NEAR(r->segment_friction[kUsace][8][1], alphaSu + s[1] * tanDelta, 1e-9);
-  EXPECT_NEAR(r->plug_friction[kUsace][8][1], 0.75 * 0.4 + s[1] * tanDelta, 1e-9);
-  EXPECT_NEAR(r->segment_friction[kUsace][9][0], alphaSu, 1e-9);
-  EXPECT_NEAR(r->segment_friction[kUsace][9][1], alphaSu, 1e-9);
+  EXPECT_NEAR(r->segment_friction[kUsace][8][0], alpha_su + s[0] * tan_delta, 1e-9);
+  EXPECT_NEAR(r->segment_friction[kUsace][8][1], alpha_su + s[1] * tan_delta, 1e-9);
+  EXPECT_NEAR(r->plug_friction[kUsace][8][1], 0.75 * 0.4 + s[1] * tan_delta, 1e-9);
+  EXPECT_NEAR(r->segment_friction[kUsace][9][0], alpha_su, 1e-9);
+  EXPECT_NEAR(r->segment_friction[kUsace][9][1], alpha_su, 1e-9);
   EXPECT_NEAR(r->plug_friction[kUsace][9][1], 0.3, 1e-9);
   // Node values come from the shared node interpolation.
   EXPECT_NEAR(r->unit_side_friction[kUsace][3], r->segment_friction[kUsace][2][1], 1e-12);
@@ -152,8 +152,8 @@ TEST(FhwaSideFriction, SandVolumeFollowsTheTipState) {
   r->tip_state[kFhwa][4] = 2;  // annulus
   FhwaSideFriction(*r);
   auto expected = [&](int i, double v) {
-    const double ratio = fhwaDeltaRatio(1, v);
-    return fhwaNordlundFriction(fhwaKDelta(32, 0, v), fhwaCorrectionFactor(32, ratio),
+    const double ratio = FhwaDeltaRatio(1, v);
+    return FhwaNordlundFriction(FhwaKDelta(32, 0, v), FhwaCorrectionFactor(32, ratio),
                                 r->vertical_stress[i][1], 32 * ratio, 0);
   };
   const double gross = 0.7854f * 24 * 24 / 144;
@@ -180,13 +180,13 @@ TEST(FhwaSideFriction, ClayCaseUnderSandAndTzOverride) {
   r->segment_tz_parameter[25] = 3.0;
   FhwaSideFriction(*r);
   // Segment 11 (10-11 ft): case 1, penetration 0.5 ft / 2 ft.
-  EXPECT_NEAR(r->segment_friction[kFhwa][11][0], fhwaAdhesion(1, 1.0, 0.25) * 1.0, 1e-9);
-  EXPECT_NEAR(r->plug_friction[kFhwa][11][0], fhwaAdhesion(1, 1.0, 0.25) * 0.5, 1e-9);
+  EXPECT_NEAR(r->segment_friction[kFhwa][11][0], FhwaAdhesion(1, 1.0, 0.25) * 1.0, 1e-9);
+  EXPECT_NEAR(r->plug_friction[kFhwa][11][0], FhwaAdhesion(1, 1.0, 0.25) * 0.5, 1e-9);
   // Segment 20 (19-20 ft): still case 1, ratio 9.5 / 2.
-  EXPECT_NEAR(r->segment_friction[kFhwa][20][1], fhwaAdhesion(1, 1.0, 4.75), 1e-9);
+  EXPECT_NEAR(r->segment_friction[kFhwa][20][1], FhwaAdhesion(1, 1.0, 4.75), 1e-9);
   // Segment 25 overrides with case 3 at ratio 14.5 / 2.
-  EXPECT_NEAR(r->segment_friction[kFhwa][25][1], fhwaAdhesion(3, 1.0, 7.25), 1e-9);
-  EXPECT_NEAR(r->segment_friction[kFhwa][26][1], fhwaAdhesion(1, 1.0, 7.75), 1e-9);
+  EXPECT_NEAR(r->segment_friction[kFhwa][25][1], FhwaAdhesion(3, 1.0, 7.25), 1e-9);
+  EXPECT_NEAR(r->segment_friction[kFhwa][26][1], FhwaAdhesion(1, 1.0, 7.75), 1e-9);
 }
 
 TEST(FhwaSideFriction, SurfaceClayCaseByItsOwnStrength) {
@@ -194,14 +194,14 @@ TEST(FhwaSideFriction, SurfaceClayCaseByItsOwnStrength) {
     const Soil clay = Clay(su);
     auto r = MakeColumn(clay, 30, 25);
     FhwaSideFriction(*r);
-    const int expectedCase = su >= 0.8 ? 3 : 2;
-    EXPECT_NEAR(r->segment_friction[kFhwa][30][1], fhwaAdhesion(expectedCase, su, 14.75) * su, 1e-9) << su;
+    const int expected_case = su >= 0.8 ? 3 : 2;
+    EXPECT_NEAR(r->segment_friction[kFhwa][30][1], FhwaAdhesion(expected_case, su, 14.75) * su, 1e-9) << su;
   }
   // SI strengths enter the chart in ksf.
   const Soil clay = Clay(47.88);
   auto si = MakeColumn(clay, 30, 25, 2);
   FhwaSideFriction(*si);
-  EXPECT_NEAR(si->segment_friction[kFhwa][10][0], fhwaAdhesion(3, 1.0, 9.5 / 0.6) * 47.88, 1e-6);
+  EXPECT_NEAR(si->segment_friction[kFhwa][10][0], FhwaAdhesion(3, 1.0, 9.5 / 0.6) * 47.88, 1e-6);
 }
 
 TEST(FhwaSegmentBearing, SandUsesAlphaTNqAndLimits) {
@@ -209,7 +209,7 @@ TEST(FhwaSegmentBearing, SandUsesAlphaTNqAndLimits) {
   sand.phi = 35;
   auto r = MakeColumn(sand, 40, 30);  // L/D = 15
   for (int i = 1; i <= 40; ++i) FhwaSegmentBearing(*r, i);
-  const double nq = fhwaAlphaT(15, 35) * 64;
+  const double nq = FhwaAlphaT(15, 35) * 64;
   EXPECT_NEAR(r->segment_bearing[kFhwa][10][1], nq * r->vertical_stress[10][1], 1e-9);
   // Stress beyond 3.1328 ksf is capped (60 pcf: from about 52 ft; not here),
   // and 2 q_L = 107.6 ksf stays above these values.
@@ -237,8 +237,8 @@ TEST(LambdaSideFriction, RunningResistanceFollowsQ) {
     const double z = j - 1.0;
     const LambdaMeans m = LambdaMeansToDepth(*r, u.data(), z);
     EXPECT_NEAR(m.stress, 0.06 * z / 2, 1e-12);
-    const double mu = lambdaFlexibility(1, 24, z, m.u, 29e6, area);
-    const double q = lambdaCoefficient(mu, m.u / m.stress) * (m.stress + 2 * m.u) * p * z;
+    const double mu = LambdaFlexibility(1, 24, z, m.u, 29e6, area);
+    const double q = LambdaCoefficient(mu, m.u / m.stress) * (m.stress + 2 * m.u) * p * z;
     EXPECT_NEAR(r->cumulative_side_resistance[kLambda][j], q, 1e-9) << j;
     EXPECT_NEAR(r->reported_side_resistance[kLambda][j], q, 1e-9) << j;
   }
@@ -300,8 +300,8 @@ TEST(LambdaSideFriction, BatteredPileWithMoreNodesThanSegments) {
   const double p = 3.14159f * 2.0;
   const int last = kMaxSegments + 1;
   const LambdaMeans m = LambdaMeansToDepth(*r, u.data(), (last - 1) * r->segment_length);
-  const double mu = lambdaFlexibility(1, 24, last - 1.0, m.u, 29e6, area);
-  const double q = lambdaCoefficient(mu, m.u / m.stress) * (m.stress + 2 * m.u) * p * (last - 1.0);
+  const double mu = LambdaFlexibility(1, 24, last - 1.0, m.u, 29e6, area);
+  const double q = LambdaCoefficient(mu, m.u / m.stress) * (m.stress + 2 * m.u) * p * (last - 1.0);
   EXPECT_NEAR(r->reported_side_resistance[kLambda][last], q, 1e-9 * q);
   // Below it Q no longer grows: each node carries the previous unit
   // friction and the sum goes on by p h f.

@@ -1,3 +1,4 @@
+// The report field formatter.
 #include "fieldformat.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The text reader: free-format records, repeats, malformed records, text
+// items and real forms.
 #include "freeformat.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The input data file and the CPT data file read into the record.
 #include "inputfile.h"
 #include "test_support.h"
 
@@ -65,8 +66,8 @@ TEST(InputFile, Record5Counts) {
     const char* line;
     int count, averaging;
     double span;
-    int elevationOutput;
-    double groundElevation;
+    int elevation_output;
+    double ground_elevation;
   };
   const Case cases[] = {
       {"0 0 24 23 29e6 60 0", 7, 1, 1.5, 0, 0.0},
@@ -84,8 +85,8 @@ TEST(InputFile, Record5Counts) {
     EXPECT_EQ(rec.record5_value_count, c.count) << c.line;
     EXPECT_EQ(rec.tip_averaging, c.averaging) << c.line;
     EXPECT_EQ(rec.tip_averaging_span, c.span) << c.line;
-    EXPECT_EQ(rec.elevation_output, c.elevationOutput) << c.line;
-    EXPECT_EQ(rec.ground_elevation, c.groundElevation) << c.line;
+    EXPECT_EQ(rec.elevation_output, c.elevation_output) << c.line;
+    EXPECT_EQ(rec.ground_elevation, c.ground_elevation) << c.line;
   }
 
   // Repeats beyond the fiftieth value are counted no further.

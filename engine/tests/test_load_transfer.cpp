@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "api.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "loadtransfer.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 #include "settlement.h"
 #include "test_support.h"
 
@@ -386,7 +388,7 @@ TEST(LoadTransferReport, SectionLinesAndPlotRecords) {
 // The unit line under the t-z headings puts the transfer and movement labels
 // in the same columns in English and in SI units.
 TEST(LoadTransferReport, TzUnitLabelsKeepTheirColumnsInBothUnitSystems) {
-  std::vector<std::string> unitLines;
+  std::vector<std::string> unit_lines;
   for (int units : {1, 2}) {
     auto r = MakeColumn(Soil{}, 20, 10, units);
     r->soil_type[1] = r->soil_type[2] = 1;
@@ -400,15 +402,15 @@ TEST(LoadTransferReport, TzUnitLabelsKeepTheirColumnsInBothUnitSystems) {
     const auto lines = Lines(report.str());
     for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
       if (lines[k].find("T-Z CURVE   NO. OF") != std::string::npos) {
-        unitLines.push_back(lines[k + 2]);
+        unit_lines.push_back(lines[k + 2]);
         break;
       }
     }
   }
-  ASSERT_EQ(unitLines.size(), 2u);
-  EXPECT_EQ(unitLines[0], std::string(26, ' ') + "FT." + std::string(17, ' ') + "PSI" +
+  ASSERT_EQ(unit_lines.size(), 2u);
+  EXPECT_EQ(unit_lines[0], std::string(26, ' ') + "FT." + std::string(17, ' ') + "PSI" +
                               std::string(13, ' ') + "IN.");
-  EXPECT_EQ(unitLines[1], std::string(26, ' ') + "M. " + std::string(17, ' ') + "KPA" +
+  EXPECT_EQ(unit_lines[1], std::string(26, ' ') + "M. " + std::string(17, ' ') + "KPA" +
                               std::string(13, ' ') + "M. ");
 }
 

@@ -142,11 +142,11 @@ inline ExampleRun RunExampleFile(const std::filesystem::path& input,
   const std::string text = ReadFile(input);
   fs::path cpt = input;
   cpt.replace_extension(".cpt");
-  const std::string cptText = fs::exists(cpt) ? ReadFile(cpt) : "0 0\n";
+  const std::string cpt_text = fs::exists(cpt) ? ReadFile(cpt) : "0 0\n";
 
   ScratchDir dir;
   WriteFile("pile.in", edit ? edit(text) : text);
-  WriteFile("cpt.dat", cptText);
+  WriteFile("cpt.dat", cpt_text);
   WriteFile("names.dat", NamesDat("pile.in", "pile.out", "pile.plt", "cpt.dat"));
   ExampleRun run;
   std::ostringstream out;

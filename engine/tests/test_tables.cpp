@@ -1,3 +1,4 @@
+// The capacity tables of the report and the plot data file's header and rows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "api.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
-#include "capacity_methods.h"
 #include "fieldformat.h"
+#include "general_method.h"
+#include "method_dispatch.h"
+#include "method_numbers.h"
 #include "passes.h"
 #include "tables.h"
 #include "test_support.h"

@@ -61,9 +61,9 @@ struct ExampleRun {
   fs::path dir;  // report, plot data file and whatever was asked for
   std::string console;
   int status = -1;
-  fs::path report() const { return dir / (dir.filename().string() + ".korvo"); }
-  fs::path plot() const { return dir / (dir.filename().string() + ".korvp"); }
-  fs::path file(const std::string& suffix) const { return dir / (dir.filename().string() + suffix); }
+  fs::path Report() const { return dir / (dir.filename().string() + ".korvo"); }
+  fs::path Plot() const { return dir / (dir.filename().string() + ".korvp"); }
+  fs::path File(const std::string& suffix) const { return dir / (dir.filename().string() + suffix); }
 };
 
 // The example pile NAME (with its CPT file when it has one) run once with

@@ -57,10 +57,10 @@ int PathsWith(const Svg& svg, int vertices) {
 TEST(Plot, WritesSvgWithOnePathPerLineAndPngOfTheAskedSize) {
   const auto& run = RunExample("cpt_sand_clay_si", "--plot --size 900x640");
   ASSERT_EQ(run.status, 0) << run.console;
-  const korva::plot::PlotData data = korva::plot::ReadPlotFile(run.plot().string());
+  const korva::plot::PlotData data = korva::plot::ReadPlotFile(run.Plot().string());
   for (const char* chart : kCharts) {
-    const fs::path svg = run.file(std::string(chart) + ".svg");
-    const fs::path png = run.file(std::string(chart) + ".png");
+    const fs::path svg = run.File(std::string(chart) + ".svg");
+    const fs::path png = run.File(std::string(chart) + ".png");
     ASSERT_TRUE(fs::exists(svg)) << svg;
     EXPECT_GT(fs::file_size(svg), 0u);
     const Svg parsed = ReadSvg(svg);
@@ -78,12 +78,12 @@ TEST(Plot, WritesSvgWithOnePathPerLineAndPngOfTheAskedSize) {
   }
   // Five methods: an ultimate-capacity line, a skin-friction line and an
   // end-bearing line each, every one a single path through all 13 rows.
-  EXPECT_EQ(PathsWith(ReadSvg(run.file("-capacity.svg")), 13), 15);
+  EXPECT_EQ(PathsWith(ReadSvg(run.File("-capacity.svg")), 13), 15);
   // The head's and the tip's curves from the origin through the 13 steps.
-  EXPECT_EQ(PathsWith(ReadSvg(run.file("-settlement.svg")), 14), 2);
+  EXPECT_EQ(PathsWith(ReadSvg(run.File("-settlement.svg")), 14), 2);
   // One line per load step through its element lines and the tip.
   const int per_step = static_cast<int>(data.load_steps.front().size()) + 1;
-  EXPECT_EQ(PathsWith(ReadSvg(run.file("-load-distribution.svg")), per_step), 13);
+  EXPECT_EQ(PathsWith(ReadSvg(run.File("-load-distribution.svg")), per_step), 13);
 }
 
 TEST(Plot, DrawsWithoutADisplayOrAPlatformNamed) {
@@ -114,8 +114,8 @@ TEST(Plot, SaysItIsNotAvailable) {
 TEST(HostOptions, WithoutPlotWritesNoChartsAndKeepsItsExitCodes) {
   const auto& run = RunExample("general_english");
   ASSERT_EQ(run.status, 0) << run.console;
-  for (const char* chart : kCharts) EXPECT_FALSE(fs::exists(run.file(std::string(chart) + ".svg"))) << chart;
-  EXPECT_FALSE(fs::exists(run.file("-capacity.csv")));
+  for (const char* chart : kCharts) EXPECT_FALSE(fs::exists(run.File(std::string(chart) + ".svg"))) << chart;
+  EXPECT_FALSE(fs::exists(run.File("-capacity.csv")));
   EXPECT_NE(run.console.find("korva: capacity at the pile tip"), std::string::npos) << run.console;
 
   // A run stopped at the soil-depth check (soil to 51 ft under a 50 ft

@@ -61,14 +61,14 @@ TEST_P(EngineFiles, EveryRecordKindMatchesTheHeaderAndTheReport) {
   const EngineCase& c = GetParam();
   const auto& run = RunExample(c.example);
   ASSERT_EQ(run.status, 0) << run.console;
-  const PlotData data = korva::plot::ReadPlotFile(run.plot().string());
+  const PlotData data = korva::plot::ReadPlotFile(run.Plot().string());
 
   EXPECT_EQ(data.table_count, c.tables);
   EXPECT_EQ(data.rows_per_table, c.rows);
   EXPECT_EQ(data.unit_system, c.unit_system);
   EXPECT_EQ(data.load_transfer_method, c.load_transfer_method);
   ASSERT_EQ(data.tables.size(), static_cast<std::size_t>(c.tables));
-  const korva::plot::ReportData report = korva::plot::ReadReportFile(run.report().string());
+  const korva::plot::ReportData report = korva::plot::ReadReportFile(run.Report().string());
   ASSERT_EQ(report.tables.size(), data.tables.size());
   for (std::size_t t = 0; t < data.tables.size(); ++t) {
     const auto& rows = data.tables[t];
@@ -106,7 +106,7 @@ TEST_P(EngineFiles, EveryRecordKindMatchesTheHeaderAndTheReport) {
     EXPECT_NEAR(data.load_steps[k].back().load, data.settlement[k].top_load,
                 0.006 * std::fabs(data.settlement[k].top_load));
   }
-  const auto report_rows = ReportSettlementRows(ReadText(run.report()));
+  const auto report_rows = ReportSettlementRows(ReadText(run.Report()));
   ASSERT_EQ(report_rows.size(), data.settlement.size());
   for (std::size_t k = 0; k < report_rows.size(); ++k) {
     EXPECT_DOUBLE_EQ(data.settlement[k].top_load, report_rows[k][0]);
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (54-152), the tip curve (153-162), 13 steps of 17 element lines
 // (163-383) and 13 settlement rows (384-396).
 const std::vector<std::string>& EnglishLines() {
-  static const std::vector<std::string> lines = Lines(ReadText(RunExample("pipe_sand_clay").plot()));
+  static const std::vector<std::string> lines = Lines(ReadText(RunExample("pipe_sand_clay").Plot()));
   return lines;
 }
 
@@ -270,7 +270,7 @@ TEST(PlotFileReader, ReadsTheEnginesNumberFields) {
 // it read can be summed up and tabled.
 TEST(PlotFileReader, NeverFallsOverOnRandomDamage) {
   const std::string whole = Join(EnglishLines());
-  const std::string report = ReadText(RunExample("pipe_sand_clay").report());
+  const std::string report = ReadText(RunExample("pipe_sand_clay").Report());
   std::mt19937 random(20261213);
   int read = 0, refused = 0;
   for (int round = 0; round < 400; ++round) {

@@ -50,7 +50,7 @@ std::vector<std::vector<std::string>> ReportRows(const std::string& report) {
 TEST(CapacityCsv, HoldsTheReportsRowsForABatteredPileWithElevationsAndPlugState) {
   const auto& run = RunExample("api_battered_pipe_elevation", "--csv");
   ASSERT_EQ(run.status, 0) << run.console;
-  const std::string csv = ReadText(run.file("-capacity.csv"));
+  const std::string csv = ReadText(run.File("-capacity.csv"));
   ASSERT_NE(csv.find("\r\n"), std::string::npos);
   const std::vector<std::string> lines = Lines(csv);
   ASSERT_FALSE(lines.empty());
@@ -59,7 +59,7 @@ TEST(CapacityCsv, HoldsTheReportsRowsForABatteredPileWithElevationsAndPlugState)
             "ultimate capacity (kips),tip state,plug length (ft),unit side friction (ksf)");
   // Report: pile length, elevation, skin friction, end bearing with its
   // "*", ultimate, plug length.
-  const auto report = ReportRows(ReadText(run.report()));
+  const auto report = ReportRows(ReadText(run.Report()));
   ASSERT_EQ(report.size(), 11u);
   ASSERT_EQ(lines.size(), report.size() + 1);
   for (std::size_t j = 0; j < report.size(); ++j) {
@@ -79,7 +79,7 @@ TEST(CapacityCsv, HoldsTheReportsRowsForABatteredPileWithElevationsAndPlugState)
     EXPECT_EQ(row[6], star ? "unplugged" : "plugged");
     EXPECT_EQ(row[7], printed[5]);
   }
-  const std::string settlement = ReadText(run.file("-settlement.csv"));
+  const std::string settlement = ReadText(run.File("-settlement.csv"));
   EXPECT_EQ(Lines(settlement)[0], "top load (kips),top movement (in.),tip load (kips),tip movement (in.)");
   EXPECT_EQ(Lines(settlement).size(), 14u);
 }
@@ -87,7 +87,7 @@ TEST(CapacityCsv, HoldsTheReportsRowsForABatteredPileWithElevationsAndPlugState)
 TEST(CapacityCsv, ShortRowsLeaveTheTipStateEmptyAndSiUnitsAreNamed) {
   const auto& run = RunExample("precast_clay_sand_si", "--csv");
   ASSERT_EQ(run.status, 0) << run.console;
-  const std::vector<std::string> lines = Lines(ReadText(run.file("-capacity.csv")));
+  const std::vector<std::string> lines = Lines(ReadText(run.File("-capacity.csv")));
   ASSERT_GT(lines.size(), 1u);
   EXPECT_EQ(lines[0],
             "method,elevation (m),skin friction (kN),end bearing (kN),ultimate capacity (kN),tip state,"
@@ -157,8 +157,8 @@ TEST(Summary, SaysSoWhenTheRunHasNoLoadSettlementCurve) {
 TEST(JoinRun, LeavesTheReportAsideWhenItsTablesDoNotMatch) {
   const auto& run = RunExample("api_open_pipe_si");
   ASSERT_EQ(run.status, 0) << run.console;
-  const korva::plot::PlotData plot = korva::plot::ReadPlotFile(run.plot().string());
-  korva::plot::ReportData report = korva::plot::ReadReportFile(run.report().string());
+  const korva::plot::PlotData plot = korva::plot::ReadPlotFile(run.Plot().string());
+  korva::plot::ReportData report = korva::plot::ReadReportFile(run.Report().string());
   const korva::plot::Run joined = korva::plot::JoinRun(plot, report);
   ASSERT_TRUE(joined.report_matched);
   ASSERT_EQ(joined.methods.size(), 1u);
