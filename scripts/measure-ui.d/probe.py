@@ -189,6 +189,7 @@ def main():
               % (len(growth), min(growth.values()), max(growth.values()),
                  max(costs) if costs else 0, sorted(costs)[len(costs) // 2] if costs else 0,
                  len(costs)))
+        print("growth costs on the window's thread, ms: %s" % " ".join(str(c) for c in costs))
     code = viewer.proc.poll()
     print("end: %s, peak memory %.0f MB" % ("still running" if code is None
                                            else "program ended with %s" % code, viewer.peak_mb()))

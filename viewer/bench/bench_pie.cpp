@@ -1,7 +1,9 @@
 // Benchmark of the pie of active clients (not a test): the time the window's
 // thread spends building a pie of many clients, shown on screen.
 //   <build>/viewer/bench/tallyui_pie_bench [--clients N] [--repeat R]
-// Prints "pie build: <ms> ms for <N> clients" per repeat, then the best.
+// Prints "pie build: <ms> ms for <N> clients" for the first pie, then
+// "pie update: <ms> ms for <N> clients" for each repeat that changes every
+// client's count (the pie on show takes them in place), then the best update.
 
 #include "piechart.h"
 
@@ -44,9 +46,11 @@ int main(int argc, char *argv[])
         pie.repaint();   // painted as the window would
         QCoreApplication::processEvents();
         const qint64 ms = clock.elapsed();
-        std::printf("pie build: %lld ms for %d clients\n", ms, clients);
-        best = best < 0 ? ms : std::min(best, ms);
+        std::printf("pie %s: %lld ms for %d clients\n", r == 0 ? "build" : "update", ms, clients);
+        if (r > 0)
+            best = best < 0 ? ms : std::min(best, ms);
     }
-    std::printf("pie build best: %lld ms for %d clients\n", best, clients);
+    if (best >= 0)
+        std::printf("pie update best: %lld ms for %d clients\n", best, clients);
     return 0;
 }

@@ -17,6 +17,8 @@ private slots:
     void repeatedCallsKeepOneSeries();
     void hoverExplodesAndShowsLabel();
     void thousandsOfClientsInOneBatch();
+    void changesShowAsAFreshPie_data();
+    void changesShowAsAFreshPie();
     void longClientTextsCut();
 };
 
@@ -103,12 +105,77 @@ void TestPieChart::thousandsOfClientsInOneBatch()
     // The same clients again: the pie is left as it stands.
     pie.setClientCounts(counts);
     QCOMPARE(pie.pieSeries().first(), series);
-    // One count changed: rebuilt, still a slice per client.
+    // One count changed: the slices take it in place, still a slice per client.
     counts["10.1.0.0"] = 7;
     pie.setClientCounts(counts);
-    QVERIFY(pie.pieSeries().first() != series);
-    QCOMPARE(pie.pieSeries().first()->count(), 5000);
-    QCOMPARE(pie.pieSeries().first()->slices().first()->label(), QString("10.1.0.0 {7}"));
+    QCOMPARE(pie.pieSeries().first(), series);
+    QCOMPARE(series->count(), 5000);
+    QCOMPARE(series->slices().first()->label(), QString("10.1.0.0 {7}"));
+    QCOMPARE(series->sum(), 10005.0);
+}
+
+// However the clients change, the pie shows what a pie built anew for them
+// shows: the same slices in the same order, drawn the same.
+void TestPieChart::changesShowAsAFreshPie_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("shift");   // counts of the later clients change by this
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("counts change") << 300 << 300 << 1 << true;
+    QTest::newRow("clients come") << 300 << 340 << 0 << true;
+    QTest::newRow("a few go") << 300 << 300 - PieChart::maxSlicesRemovedInPlace << 2 << true;
+    QTest::newRow("many go") << 300 << 120 << 0 << false;
+    QTest::newRow("one to many") << 1 << 200 << 0 << true;
+}
+
+void TestPieChart::changesShowAsAFreshPie()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, shift);
+    QFETCH(bool, inPlace);
+    const auto clients = [](int n, int shift) {
+        ClientMap counts;
+        for (int i = 0; i < n; ++i)
+            counts.insert("pc-" + QByteArray::number(i), 1 + (i * 7 + (i > n / 2 ? shift : 0)) % 5);
+        return counts;
+    };
+    const auto slicesOf = [](const PieChart &pie) {
+        QStringList slices;
+        for (QPieSlice *slice : pie.pieSeries().first()->slices())
+            slices << slice->label() + '=' + QString::number(slice->value());
+        return slices;
+    };
+
+    PieChart pie;
+    pie.resize(400, 300);
+    pie.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pie));
+    pie.setClientCounts(clients(before, 0));
+    QCoreApplication::processEvents();
+    QPieSeries *series = pie.pieSeries().first();
+    const ClientMap now = clients(after, shift);
+    pie.setClientCounts(now);
+    QCOMPARE(pie.pieSeries().first() == series, inPlace);
+    QCOMPARE(pie.chart()->series().size(), 1);
+
+    PieChart fresh;
+    fresh.resize(400, 300);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.setClientCounts(now);
+    QCOMPARE(slicesOf(pie), slicesOf(fresh));
+    QCOMPARE(pie.pieSeries().first()->sum(), fresh.pieSeries().first()->sum());
+    QCoreApplication::processEvents();
+    QCOMPARE(pie.grab().toImage(), fresh.grab().toImage());
+
+    // A slice taken over in place still answers the pointer.
+    QPieSlice *slice = pie.pieSeries().first()->slices().first();
+    emit slice->hovered(true);
+    QVERIFY(slice->isExploded());
+    QVERIFY(slice->isLabelVisible());
 }
 
 void TestPieChart::longClientTextsCut()
