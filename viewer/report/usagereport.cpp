@@ -4,6 +4,10 @@
 #include "localcalendar.h"
 #include "samplestore.h"
 
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -43,6 +47,32 @@ QDate periodStart(const QDate &day, ReportPeriod by)
 
 namespace {
 
+// The walk over periods [first, last) of one series, written into its
+// place in the key's rows.
+class WalkPart : public QRunnable
+{
+public:
+    WalkPart(const SampleSeries &series, const std::vector<qint64> &edges, std::size_t first, std::size_t last,
+             qint32 seats, std::vector<PeriodUsage> &out)
+        : series(series), edges(edges.begin() + std::ptrdiff_t(first), edges.begin() + std::ptrdiff_t(last) + 1),
+          first(first), seats(seats), out(out)
+    {
+    }
+
+    void run() override
+    {
+        const std::vector<PeriodUsage> part = usageByPeriod(series, edges, seats);
+        std::copy(part.begin(), part.end(), out.begin() + std::ptrdiff_t(first));
+    }
+
+private:
+    const SampleSeries &series;
+    const std::vector<qint64> edges;
+    const std::size_t first;
+    const qint32 seats;
+    std::vector<PeriodUsage> &out;
+};
+
 QDate nextPeriod(const QDate &first, ReportPeriod by)
 {
     switch (by) {
@@ -59,7 +89,7 @@ QDate nextPeriod(const QDate &first, ReportPeriod by)
 } // namespace
 
 UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &options,
-                             const LabelSettings *labels, qint64 now)
+                             const LabelSettings *labels, qint64 now, int threads, int chunkSamples)
 {
     UsageReport report;
     report.logPath = options.logPath;
@@ -135,14 +165,36 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
     }
     report.edges.push_back(end);
 
+    // Long series are walked in parts, side by side.
+    const std::size_t periods = report.periods.size();
+    std::vector<WalkPart *> parts;
     for (ReportKey &rk : report.keys) {
-        if (const SampleSeries *s = store.find(rk.key)) {
-            rk.usage = usageByPeriod(*s, report.edges, rk.seats);
-        } else {
-            rk.usage.resize(report.periods.size());
-            for (std::size_t i = 0; i < rk.usage.size(); ++i)
+        rk.usage.resize(periods);
+        const SampleSeries *s = store.find(rk.key);
+        if (!s) {
+            for (std::size_t i = 0; i < periods; ++i)
                 rk.usage[i].peakAt = report.edges[i];
+            continue;
         }
+        const std::size_t count = std::min<std::size_t>(
+                periods, std::max<std::size_t>(1, std::size_t(s->size()) / std::size_t(std::max(chunkSamples, 1))));
+        for (std::size_t j = 0; j < count; ++j)
+            parts.push_back(new WalkPart(*s, report.edges, j * periods / count, (j + 1) * periods / count,
+                                         rk.seats, rk.usage));
+    }
+    if (threads <= 0)
+        threads = QThread::idealThreadCount();
+    if (threads <= 1 || parts.size() <= 1) {
+        for (WalkPart *part : parts) {
+            part->run();
+            delete part;
+        }
+    } else {
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        for (WalkPart *part : parts)
+            pool.start(part);   // the pool deletes it when done
+        pool.waitForDone();
     }
     return report;
 }

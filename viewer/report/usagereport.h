@@ -53,6 +53,10 @@ bool reportKeyLess(const QByteArray &a, const QByteArray &b);
 QDate periodStart(const QDate &day, ReportPeriod by);
 
 // Walks every reported key's series once. `labels` may be null; `now` is
-// the present in seconds since the epoch.
+// the present in seconds since the epoch. A series of more than
+// `chunkSamples` samples is walked in parts of about that many (each a run
+// of whole periods) on up to `threads` threads (0: one per core); the
+// result is the same however it is split.
 UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &options,
-                             const LabelSettings *labels, qint64 now);
+                             const LabelSettings *labels, qint64 now, int threads = 0,
+                             int chunkSamples = 1 << 18);

@@ -373,6 +373,10 @@ void TestUsageReport::agreesWithViewerQueries()
         }
     }
     QVERIFY(busy > 10);
+
+    // Walked in parts of a few samples on three threads: the same rows.
+    const UsageReport split = buildUsageReport(data.store(), options, nullptr, farFuture, 3, 40);
+    QCOMPARE(csvReport(split), csvReport(report));
 }
 
 void TestUsageReport::argumentErrors_data()
