@@ -11,6 +11,7 @@
 //   peak memory: <MB> MB (<x> x file size)
 //
 //   tallyreport_bench [--size MB] [--log FILE] [--runs N] [--by day|week|month]
+//                     [--threads N]   (walk threads; default one per core)
 
 #include "logdata.h"
 #include "reportwriter.h"
@@ -49,7 +50,8 @@ double peakRssBytes()
 
 void usage()
 {
-    std::fprintf(stderr, "usage: tallyreport_bench [--size MB] [--log FILE] [--runs N] [--by day|week|month]\n");
+    std::fprintf(stderr, "usage: tallyreport_bench [--size MB] [--log FILE] [--runs N] [--by day|week|month]"
+                 " [--threads N]\n");
 }
 
 } // namespace
@@ -60,6 +62,7 @@ int main(int argc, char **argv)
     int runs = 3;
     QByteArray givenLog;
     ReportPeriod by = ReportPeriod::Day;
+    int threads = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--size" && i + 1 < argc) {
@@ -68,6 +71,8 @@ int main(int argc, char **argv)
             givenLog = argv[++i];
         } else if (a == "--runs" && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
+        } else if (a == "--threads" && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
         } else if (a == "--by" && i + 1 < argc) {
             const std::string v = argv[++i];
             by = v == "week" ? ReportPeriod::Week : v == "month" ? ReportPeriod::Month : ReportPeriod::Day;
@@ -118,7 +123,7 @@ int main(int argc, char **argv)
         parse.push_back(secondsSince(start));
 
         start = Clock::now();
-        const UsageReport built = buildUsageReport(data.store(), options, nullptr, qint64(std::time(nullptr)));
+        const UsageReport built = buildUsageReport(data.store(), options, nullptr, qint64(std::time(nullptr)), threads);
         walk.push_back(secondsSince(start));
         const QByteArray csv = csvReport(built);
         report.push_back(secondsSince(start));
