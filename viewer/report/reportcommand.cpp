@@ -51,7 +51,8 @@ QByteArray reportHelp()
         "is open at the range's start; it keeps its first day as its name. Days begin\n"
         "at local midnight, so a day when the clocks change has 23 or 25 hours.\n"
         "Key serials are compared as bytes; CSV rows come by period, then key in byte\n"
-        "order with \"total\" last.\n"
+        "order with \"total\" last, fields quoted as RFC 4180 says, lines ending in\n"
+        "CR LF.\n"
         "\n"
         "Exit status: 0, or 2 on an error (message on standard error, nothing on\n"
         "standard output).\n");
