@@ -1,0 +1,30 @@
+#pragma once
+
+#include "sampleseries.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+// Use of one key in one stretch of time [start, end): the series read as a
+// step function, each sample's session count holding from its second until
+// the next sample (the last one until the end of the stretch), and the count
+// of the last sample before the stretch holding at its start.
+struct PeriodUsage
+{
+    qint32 peak = 0;              // most open sessions at any instant
+    qint64 peakAt = 0;            // first instant with `peak` sessions
+    qint64 sessionSeconds = 0;    // integral of the session count, in seconds
+    qint32 clients = 0;           // distinct clients with a session open at some instant
+    qint64 secondsAtSeats = 0;    // seconds with at least `seats` sessions (0 when seats is 0)
+};
+
+// The use in every stretch [edges[k], edges[k + 1]) of ascending `edges`, in
+// one walk over the samples from the last one before edges.front(). The
+// count carried in at a stretch's start counts for its peak and its clients
+// even when a sample falls on that very second (the events of a second
+// happen during it). A client that opened and closed its session within one
+// second is in no sample and is not counted. `seats` 0 leaves
+// secondsAtSeats at 0.
+std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::vector<qint64> &edges,
+                                       qint32 seats = 0);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QtGlobal>
+
+// The local calendar of the time zone the log is read in, by the same rules
+// as the log's time stamps: a local time that occurs twice is the earlier
+// instant; one that the clocks skip is the C library's answer.
+
+// Seconds since the epoch of the local time `hour`:`minute` on `date`; -1
+// when the C library cannot convert it.
+qint64 localInstant(const QDate &date, int hour = 0, int minute = 0);
+
+// The local date of an instant (invalid when it cannot be broken down).
+QDate localDate(qint64 t);
+
+// "YYYY-MM-DD HH:MM:SS" of an instant, local time.
+QByteArray localStamp(qint64 t);

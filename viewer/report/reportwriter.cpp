@@ -1,0 +1,259 @@
+#include "reportwriter.h"
+
+#include "localcalendar.h"
+#include "usagereport.h"
+
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QByteArray totalKey("total");
+
+QByteArray dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
+
+const char *periodName(ReportPeriod by)
+{
+    switch (by) {
+    case ReportPeriod::Week:
+        return "week";
+    case ReportPeriod::Month:
+        return "month";
+    case ReportPeriod::Day:
+        break;
+    }
+    return "day";
+}
+
+// Appends without temporaries: the report has a row per period and key.
+void appendNumber(QByteArray &out, qint64 v)
+{
+    char text[24];
+    char *p = text + sizeof text;
+    const bool negative = v < 0;
+    quint64 u = negative ? 0 - quint64(v) : quint64(v);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative)
+        *--p = '-';
+    out.append(p, int(text + sizeof text - p));
+}
+
+void appendHours(QByteArray &out, qint64 seconds)
+{
+    const qint64 hundredths = (seconds * 100 + 1800) / 3600;
+    appendNumber(out, hundredths / 100);
+    const int cents = int(hundredths % 100);
+    const char tail[3] = {'.', char('0' + cents / 10), char('0' + cents % 10)};
+    out.append(tail, 3);
+}
+
+int numberWidth(qint64 v)
+{
+    QByteArray text;
+    appendNumber(text, v);
+    return text.size();
+}
+
+void pad(QByteArray &out, int count)
+{
+    if (count > 0)
+        out.append(QByteArray(count, ' '));
+}
+
+// The time stamps of a period's rows are often its first instant (a peak
+// carried in, or none at all): that one is made once.
+class StampTexts
+{
+public:
+    const QByteArray &of(qint64 t)
+    {
+        if (!valid || t != time) {
+            time = t;
+            text = localStamp(t);
+            valid = true;
+        }
+        return text;
+    }
+
+private:
+    bool valid = false;
+    qint64 time = 0;
+    QByteArray text;
+};
+
+} // namespace
+
+QByteArray hoursText(qint64 seconds)
+{
+    QByteArray out;
+    appendHours(out, seconds);
+    return out;
+}
+
+QByteArray csvField(const QByteArray &field)
+{
+    bool quote = false;
+    for (const char c : field)
+        quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+    if (!quote)
+        return field;
+    QByteArray out = field;
+    out.replace('"', "\"\"");
+    return '"' + out + '"';
+}
+
+QByteArray csvReport(const UsageReport &report)
+{
+    QByteArray out = "period,key";
+    if (report.withLabels)
+        out += ",label";
+    out += ",peak,peak_at,session_hours,clients";
+    if (report.withSeats)
+        out += ",hours_at_seats";
+    out += "\r\n";
+
+    std::vector<QByteArray> keys;   // key, or key and label, as fields
+    for (const ReportKey &k : report.keys)
+        keys.push_back(csvField(k.key) + (report.withLabels ? ',' + csvField(k.label.toUtf8()) : QByteArray()));
+    out.reserve(out.size() + int(report.periods.size() * report.keys.size()) * 64);
+    StampTexts periodStart;
+    StampTexts other;
+    for (std::size_t p = 0; p < report.periods.size(); ++p) {
+        const QByteArray period = dayText(report.periods[p]);
+        for (std::size_t i = 0; i < report.keys.size(); ++i) {
+            const ReportKey &k = report.keys[i];
+            const PeriodUsage &u = k.usage[p];
+            out += period;
+            out += ',';
+            out += keys[i];
+            out += ',';
+            appendNumber(out, u.peak);
+            out += ',';
+            out += u.peakAt == report.edges[p] ? periodStart.of(u.peakAt) : other.of(u.peakAt);
+            out += ',';
+            appendHours(out, u.sessionSeconds);
+            out += ',';
+            appendNumber(out, u.clients);
+            if (report.withSeats) {
+                out += ',';
+                if (k.seats > 0)
+                    appendHours(out, u.secondsAtSeats);
+            }
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+QByteArray textReport(const UsageReport &report)
+{
+    QByteArray out = "Usage of " + report.logPath;
+    if (report.periods.empty()) {
+        out += ": no samples in the range.\n";
+        return out;
+    }
+    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ", by "
+            + periodName(report.by) + ".\n";
+
+    StampTexts periodStart;
+    StampTexts other;
+    for (const ReportKey &k : report.keys) {
+        out += '\n';
+        if (k.key == totalKey)
+            out += "All keys (total)";
+        else if (k.key.isEmpty())
+            out += "Key \"\" (no serial)";
+        else
+            out += "Key " + k.key;
+        if (!k.label.isEmpty())
+            out += " (" + k.label.toUtf8() + ')';
+        out += '\n';
+
+        // The summary, and the widths of the columns from their largest numbers.
+        qint32 peak = -1;
+        qint64 peakAt = 0;
+        qint64 total = 0;
+        qint64 totalAtSeats = 0;
+        qint64 busiest = 0;
+        std::size_t busiestPeriod = 0;
+        qint64 mostAtSeats = 0;
+        qint32 mostClients = 0;
+        for (std::size_t p = 0; p < report.periods.size(); ++p) {
+            const PeriodUsage &u = k.usage[p];
+            if (u.peak > peak) {
+                peak = u.peak;
+                peakAt = u.peakAt;
+            }
+            total += u.sessionSeconds;
+            totalAtSeats += u.secondsAtSeats;
+            if (u.sessionSeconds > busiest) {
+                busiest = u.sessionSeconds;
+                busiestPeriod = p;
+            }
+            mostAtSeats = std::max(mostAtSeats, u.secondsAtSeats);
+            mostClients = std::max(mostClients, u.clients);
+        }
+        const bool seats = k.seats > 0;
+        const int peakWidth = std::max(4, numberWidth(peak));
+        const int hoursWidth = std::max(13, hoursText(busiest).size());
+        const int clientsWidth = std::max(7, numberWidth(mostClients));
+        const int seatsWidth = std::max(14, hoursText(mostAtSeats).size());
+        out += "period    ";
+        pad(out, 2 + peakWidth - 4);
+        out += "peak  peak_at            ";
+        pad(out, 2 + hoursWidth - 13);
+        out += "session_hours";
+        pad(out, 2 + clientsWidth - 7);
+        out += "clients";
+        if (seats) {
+            pad(out, 2 + seatsWidth - 14);
+            out += "hours_at_seats";
+        }
+        out += '\n';
+        QByteArray cell;
+        auto right = [&](int width) {
+            pad(out, width - cell.size());
+            out += cell;
+            cell.clear();
+        };
+        for (std::size_t p = 0; p < report.periods.size(); ++p) {
+            const PeriodUsage &u = k.usage[p];
+            out += dayText(report.periods[p]);
+            out += "  ";
+            appendNumber(cell, u.peak);
+            right(peakWidth);
+            out += "  ";
+            out += u.peakAt == report.edges[p] ? periodStart.of(u.peakAt) : other.of(u.peakAt);
+            out += "  ";
+            appendHours(cell, u.sessionSeconds);
+            right(hoursWidth);
+            out += "  ";
+            appendNumber(cell, u.clients);
+            right(clientsWidth);
+            if (seats) {
+                out += "  ";
+                appendHours(cell, u.secondsAtSeats);
+                right(seatsWidth);
+            }
+            out += '\n';
+        }
+
+        out += "Peak " + QByteArray::number(peak) + " at " + localStamp(peakAt) + "; " + hoursText(total)
+                + " session hours; busiest " + periodName(report.by) + ' ';
+        if (busiest > 0)
+            out += dayText(report.periods[busiestPeriod]) + " (" + hoursText(busiest) + " h)";
+        else
+            out += "none";
+        if (seats)
+            out += "; " + hoursText(totalAtSeats) + " h at " + QByteArray::number(k.seats) + " or more sessions";
+        out += ".\n";
+    }
+    return out;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "periodusage.h"
+#include "reportoptions.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include <vector>
+
+class SampleStore;
+struct LabelSettings;
+
+// One key's rows of the usage report.
+struct ReportKey
+{
+    QByteArray key;
+    QString label;                    // "" when it has none
+    qint32 seats = 0;                 // N of --seats, 0 when not given
+    std::vector<PeriodUsage> usage;   // one per period of the report
+};
+
+// Use per period and key over a range of the parsed log.
+//
+// Range: [start, end). Unless given, it runs from the local midnight that
+// begins the first day with a sample to the one that ends the last such
+// day; it never runs past the present (or past the last sample, when the
+// log has samples later than the present), so sessions still open count
+// only up to now. A period cut by the range counts only the part inside it
+// (and starts, for its peak and clients, with what is open at the range's
+// start), but is still named by its first day.
+struct UsageReport
+{
+    QByteArray logPath;
+    ReportPeriod by = ReportPeriod::Day;
+    qint64 start = 0;
+    qint64 end = 0;
+    std::vector<QDate> periods;       // first day of each period
+    std::vector<qint64> edges;        // period i is [edges[i], edges[i + 1])
+    std::vector<ReportKey> keys;      // key serials in byte order, "total" last
+    bool withLabels = false;
+    bool withSeats = false;
+    QVector<QString> notes;           // for standard error: keys not in the log
+};
+
+// Keys in byte order, "total" last.
+bool reportKeyLess(const QByteArray &a, const QByteArray &b);
+
+// The first day of the period that holds `day`.
+QDate periodStart(const QDate &day, ReportPeriod by);
+
+// Walks every reported key's series once. `labels` may be null; `now` is
+// the present in seconds since the epoch. A series of more than
+// `chunkSamples` samples is walked in parts of about that many (each a run
+// of whole periods) on up to `threads` threads (0: one per core); the
+// result is the same however it is split.
+UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &options,
+                             const LabelSettings *labels, qint64 now, int threads = 0,
+                             int chunkSamples = 1 << 18);

@@ -1,0 +1,457 @@
+// The usage report: its numbers on small logs worked out by hand, its
+// agreement with the viewer's own queries, its formats and its errors.
+//
+// Local time is Helsinki time: UTC+2, UTC+3 from 03:00 on 2022-03-27 (a day
+// of 23 hours) to 04:00 on 2022-10-30 (a day of 25 hours).
+
+#include "labelsettings.h"
+#include "localcalendar.h"
+#include "logdata.h"
+#include "reportcommand.h"
+#include "reportwriter.h"
+#include "testsupport.h"
+#include "usagereport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 farFuture = std::numeric_limits<qint64>::max() / 4;
+
+// "MM/DD/YYYY,HH:MM:SS,<event>,<client>,1,PC<client>,<key>"
+QByteArray ev(const char *date, const char *time, const char *event, const char *client, const char *key)
+{
+    return QByteArray(date) + "," + time + "," + event + "," + client + ",1,PC" + client + "," + key + "\n";
+}
+
+QByteArray restart(const char *date, const char *time)
+{
+    return QByteArray(date) + "," + time + ",Start Quorvex server,0.0.0.0,0,SRV\n";
+}
+
+// A to 111 from 22:00 on Feb 28 with a second session from 23:00 to 01:00
+// (across midnight and the month's end); B on 222 from 10:00 on Mar 1; the
+// server restarts at 12:00 on Mar 1 and closes A and B; C on 111 from 20:00
+// on Mar 2 to 06:00 on Mar 4, so Mar 3 has no event at all.
+QByteArray monthEndLog()
+{
+    return ev("02/28/2022", "22:00:00", logon, "A", "111") + ev("02/28/2022", "23:00:00", logon, "A", "111")
+            + ev("03/01/2022", "01:00:00", logoff, "A", "111") + ev("03/01/2022", "10:00:00", logon, "B", "222")
+            + restart("03/01/2022", "12:00:00") + ev("03/02/2022", "20:00:00", logon, "C", "111")
+            + ev("03/04/2022", "06:00:00", logoff, "C", "111");
+}
+
+// On Mar 14, key 111: A 09:00-13:00, B 10:00-12:00, C 11:00-11:30.
+// Sessions: 1 from 09:00, 2 from 10:00, 3 from 11:00, 2 from 11:30, 1 from
+// 12:00, 0 from 13:00.
+QByteArray seatsLog()
+{
+    return ev("03/14/2022", "09:00:00", logon, "A", "111") + ev("03/14/2022", "10:00:00", logon, "B", "111")
+            + ev("03/14/2022", "11:00:00", logon, "C", "111") + ev("03/14/2022", "11:30:00", logoff, "C", "111")
+            + ev("03/14/2022", "12:00:00", logoff, "B", "111") + ev("03/14/2022", "13:00:00", logoff, "A", "111");
+}
+
+// A on 111 from 12:00 on Sat Mar 26 to 12:00 on Mon Mar 28, across the
+// night the clocks go forward; B on 111 from 12:00 on Oct 29 to 12:00 on
+// Oct 31, across the night they go back.
+QByteArray clockChangeLog()
+{
+    return ev("03/26/2022", "12:00:00", logon, "A", "111") + ev("03/28/2022", "12:00:00", logoff, "A", "111")
+            + ev("10/29/2022", "12:00:00", logon, "B", "111") + ev("10/31/2022", "12:00:00", logoff, "B", "111");
+}
+
+// A on 111 from 22:00 on Mar 14 closes at 00:00:00 on Mar 15, the very
+// first second of the day; B on 111 10:00-11:00 on Mar 15; X opens and
+// closes a session within one second (12:00:00) as the log's last lines,
+// or (`xFirst`) at 09:00:00 before B.
+QByteArray edgeLog(bool xFirst)
+{
+    const QByteArray x = ev("03/15/2022", xFirst ? "09:00:00" : "12:00:00", logon, "X", "111")
+            + ev("03/15/2022", xFirst ? "09:00:00" : "12:00:00", logoff, "X", "111");
+    return ev("03/14/2022", "22:00:00", logon, "A", "111") + ev("03/15/2022", "00:00:00", logoff, "A", "111")
+            + (xFirst ? x : QByteArray()) + ev("03/15/2022", "10:00:00", logon, "B", "111")
+            + ev("03/15/2022", "11:00:00", logoff, "B", "111") + (xFirst ? QByteArray() : x);
+}
+
+QVector<QByteArray> argList(const QString &text)
+{
+    QVector<QByteArray> args;
+    for (const QString &a : text.split('|')) {
+        if (!a.isEmpty())
+            args.append(a.toUtf8());
+    }
+    return args;
+}
+
+} // namespace
+
+class TestUsageReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void handWorked_data();
+    void handWorked();
+    void sessionsOpenNowEndNow();
+    void textFormat();
+    void csvQuotingAndLabels();
+    void agreesWithViewerQueries_data();
+    void agreesWithViewerQueries();
+    void argumentErrors_data();
+    void argumentErrors();
+    void programExitStatus();
+
+private:
+    QString writeLog(const QString &name, const QByteArray &content);
+    QTemporaryDir dir;
+};
+
+void TestUsageReport::initTestCase()
+{
+    pinTimeZone();
+    QVERIFY(dir.isValid());
+}
+
+QString TestUsageReport::writeLog(const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+void TestUsageReport::handWorked_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("args");       // separated by |
+    QTest::addColumn<QString>("expected");   // CSV with \n line ends
+
+    const QString header = "period,key,peak,peak_at,session_hours,clients\n";
+
+    // 111 on Feb 28: 1 session 22-23 (1 h) + 2 sessions 23-24 (2 h) = 3 h,
+    //   peak 2 at 23:00. Mar 1: 2 carried in at 00:00 (2 h to 01:00), then
+    //   1 to the restart at 12:00 (11 h) = 13 h. Mar 2: C 20-24 = 4 h.
+    //   Mar 3: C all day = 24 h, peak 1 carried in at 00:00. Mar 4: 6 h.
+    // 222: B 10-12 on Mar 1 = 2 h; nothing before its first sample.
+    // total: Mar 1 = 2 (00-01) + 1 x 9 (01-10) + 2 x 2 (10-12) = 15 h, A and B.
+    QTest::newRow("month end, two sessions of one client, restart, quiet day") << monthEndLog() << ""
+        << header + "2022-02-28,111,2,2022-02-28 23:00:00,3.00,1\n"
+                    "2022-02-28,222,0,2022-02-28 00:00:00,0.00,0\n"
+                    "2022-02-28,total,2,2022-02-28 23:00:00,3.00,1\n"
+                    "2022-03-01,111,2,2022-03-01 00:00:00,13.00,1\n"
+                    "2022-03-01,222,1,2022-03-01 10:00:00,2.00,1\n"
+                    "2022-03-01,total,2,2022-03-01 00:00:00,15.00,2\n"
+                    "2022-03-02,111,1,2022-03-02 20:00:00,4.00,1\n"
+                    "2022-03-02,222,0,2022-03-02 00:00:00,0.00,0\n"
+                    "2022-03-02,total,1,2022-03-02 20:00:00,4.00,1\n"
+                    "2022-03-03,111,1,2022-03-03 00:00:00,24.00,1\n"
+                    "2022-03-03,222,0,2022-03-03 00:00:00,0.00,0\n"
+                    "2022-03-03,total,1,2022-03-03 00:00:00,24.00,1\n"
+                    "2022-03-04,111,1,2022-03-04 00:00:00,6.00,1\n"
+                    "2022-03-04,222,0,2022-03-04 00:00:00,0.00,0\n"
+                    "2022-03-04,total,1,2022-03-04 00:00:00,6.00,1\n";
+    // February is cut by the range (it starts on Feb 28). March for 111:
+    // 13 + 4 + 24 + 6 = 47 h, A carried in and C; total 49 h, A, B and C.
+    QTest::newRow("by month") << monthEndLog() << "--by|month"
+        << header + "2022-02-01,111,2,2022-02-28 23:00:00,3.00,1\n"
+                    "2022-02-01,222,0,2022-02-28 00:00:00,0.00,0\n"
+                    "2022-02-01,total,2,2022-02-28 23:00:00,3.00,1\n"
+                    "2022-03-01,111,2,2022-03-01 00:00:00,47.00,2\n"
+                    "2022-03-01,222,1,2022-03-01 10:00:00,2.00,1\n"
+                    "2022-03-01,total,2,2022-03-01 00:00:00,49.00,3\n";
+    // Feb 28 2022 is a Monday: the whole log is one week.
+    QTest::newRow("by week, one week") << monthEndLog() << "--by=week|--key|total"
+        << header + "2022-02-28,total,2,2022-02-28 23:00:00,52.00,3\n";
+    // The range cuts the week of Monday Mar 21 at Mar 26 00:00: 12 h on
+    // Saturday and 23 h on Sunday = 35 h; Monday Mar 28 starts the next
+    // week: 00:00-12:00 = 12 h.
+    QTest::newRow("weeks from Monday") << clockChangeLog() << "--by|week|--from|2022-03-26|--to|2022-03-28"
+        << header + "2022-03-21,111,1,2022-03-26 12:00:00,35.00,1\n"
+                    "2022-03-21,total,1,2022-03-26 12:00:00,35.00,1\n"
+                    "2022-03-28,111,1,2022-03-28 00:00:00,12.00,1\n"
+                    "2022-03-28,total,1,2022-03-28 00:00:00,12.00,1\n";
+    QTest::newRow("day of 23 hours") << clockChangeLog() << "--from|2022-03-26|--to|2022-03-28|--key|111"
+        << header + "2022-03-26,111,1,2022-03-26 12:00:00,12.00,1\n"
+                    "2022-03-27,111,1,2022-03-27 00:00:00,23.00,1\n"
+                    "2022-03-28,111,1,2022-03-28 00:00:00,12.00,1\n";
+    QTest::newRow("day of 25 hours") << clockChangeLog() << "--from|2022-10-30|--to|2022-10-30|--key|111"
+        << header + "2022-10-30,111,1,2022-10-30 00:00:00,25.00,1\n";
+    // Range 10:30-11:15: 2 sessions carried in (A, B) for 30 min, 3 for
+    // 15 min: 1 + 0.75 = 1.75 h; C joins at 11:00.
+    QTest::newRow("range of minutes") << seatsLog() << "--from|2022-03-14 10:30|--to=2022-03-14 11:15|--key|111"
+        << header + "2022-03-14,111,3,2022-03-14 11:00:00,1.75,3\n";
+    // 1 + 2 + 3 x 0.5 + 2 x 0.5 + 1 = 6.5 h. With 2 or more sessions:
+    // 10:00-12:00 = 2 h; with 3 or more: 11:00-11:30 = 0.5 h.
+    QTest::newRow("seats: exactly N") << seatsLog() << "--seats|111=2"
+        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats\n"
+           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,2.00\n"
+           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,\n";
+    QTest::newRow("seats: N + 1") << seatsLog() << "--seats|111=3|--seats|total=3"
+        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats\n"
+           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,0.50\n"
+           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,0.50\n";
+    // Mar 15: A closes at its first second, so 1 session is carried in (the
+    // peak, at 00:00:00) but lasts 0 s; B 1 h. X, open for no instant, is no
+    // client, whether its second is the log's last or not.
+    const QString edge = header + "2022-03-14,111,1,2022-03-14 22:00:00,2.00,1\n"
+                                  "2022-03-15,111,1,2022-03-15 00:00:00,1.00,2\n";
+    QTest::newRow("sample at midnight, session within a second (last)") << edgeLog(false) << "--key|111" << edge;
+    QTest::newRow("sample at midnight, session within a second") << edgeLog(true) << "--key|111" << edge;
+    // A key that is not in the log has rows of zeros.
+    QTest::newRow("key not in the log") << seatsLog() << "--key|999"
+        << header + "2022-03-14,999,0,2022-03-14 00:00:00,0.00,0\n";
+    QTest::newRow("empty log") << QByteArray() << "" << header;
+}
+
+void TestUsageReport::handWorked()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, args);
+    QFETCH(QString, expected);
+    const QString path = writeLog("hand.log", log);
+    QVERIFY(!path.isEmpty());
+
+    QByteArray out, err;
+    const int status = runReport(QVector<QByteArray>{path.toUtf8(), "--format", "csv"} + argList(args), out, err,
+                                 farFuture);
+    QCOMPARE(status, 0);
+    QVERIFY(out.endsWith("\r\n"));
+    QCOMPARE(QString::fromUtf8(out).replace("\r\n", "\n"), expected);
+    QCOMPARE(out.count("\r\n"), expected.count('\n'));
+}
+
+// A session still open when the report is made counts up to the present,
+// not to the end of the day: A from 09:00, the report at 10:00 = 1 h.
+void TestUsageReport::sessionsOpenNowEndNow()
+{
+    const QString path = writeLog("open.log", ev("03/14/2022", "09:00:00", logon, "A", "111"));
+    const qint64 tenOClock = localInstant(QDate(2022, 3, 14), 10, 0);
+    QByteArray out, err;
+    QCOMPARE(runReport({path.toUtf8(), "--format", "csv", "--key", "111"}, out, err, tenOClock), 0);
+    QCOMPARE(out, QByteArray("period,key,peak,peak_at,session_hours,clients\r\n"
+                             "2022-03-14,111,1,2022-03-14 09:00:00,1.00,1\r\n"));
+    // Later that day: up to now.
+    QCOMPARE(runReport({path.toUtf8(), "--format", "csv", "--key", "111"}, out, err, tenOClock + 1800), 0);
+    QVERIFY(out.contains(",1.50,1\r\n"));
+}
+
+void TestUsageReport::textFormat()
+{
+    const QString path = writeLog("text.log", monthEndLog());
+    QByteArray out, err;
+    QCOMPARE(runReport({path.toUtf8(), "--key", "111", "--key", "222", "--seats", "111=2", "--from", "2022-03-01",
+                        "--to", "2022-03-02"},
+                       out, err, farFuture),
+             0);
+    QVERIFY(err.isEmpty());
+    // 111 with 2 or more sessions: 00:00-01:00 on Mar 1.
+    const QByteArray expected = "Usage of " + path.toUtf8()
+            + " from 2022-03-01 00:00:00 until 2022-03-03 00:00:00, by day.\n"
+              "\n"
+              "Key 111\n"
+              "period      peak  peak_at              session_hours  clients  hours_at_seats\n"
+              "2022-03-01     2  2022-03-01 00:00:00          13.00        1            1.00\n"
+              "2022-03-02     1  2022-03-02 20:00:00           4.00        1            0.00\n"
+              "Peak 2 at 2022-03-01 00:00:00; 17.00 session hours; busiest day 2022-03-01 (13.00 h);"
+              " 1.00 h at 2 or more sessions.\n"
+              "\n"
+              "Key 222\n"
+              "period      peak  peak_at              session_hours  clients\n"
+              "2022-03-01     1  2022-03-01 10:00:00           2.00        1\n"
+              "2022-03-02     0  2022-03-02 00:00:00           0.00        0\n"
+              "Peak 1 at 2022-03-01 10:00:00; 2.00 session hours; busiest day 2022-03-01 (2.00 h).\n";
+    QCOMPARE(out, expected);
+}
+
+// Keys and labels holding quotes and commas, and the empty key serial (a
+// key field of blanks), which sorts first.
+void TestUsageReport::csvQuotingAndLabels()
+{
+    const QString path = writeLog("quote.log",
+                                  "03/14/2022,09:00:00,Client logon,A,1,PCA,1\"2\n"
+                                  "03/14/2022,10:00:00,Client logon,B,1,PCB, \n"
+                                  "03/14/2022,11:00:00,Client logoff/disconnect,A,1,PCA,1\"2\n"
+                                  "03/14/2022,11:00:00,Client logoff/disconnect,B,1,PCB, \n");
+    LabelSettings labels;
+    labels.serialMap.insert(QStringLiteral("1\"2"), QStringLiteral("Lab, \"North\"\nwing"));
+    const QString conf = dir.filePath("conf.ini");
+    writeSettings(labels, conf);
+
+    QByteArray out, err;
+    QCOMPARE(runReport({path.toUtf8(), "--format", "csv", "--labels", conf.toUtf8()}, out, err, farFuture), 0);
+    QCOMPARE(out, QByteArray("period,key,label,peak,peak_at,session_hours,clients\r\n"
+                             "2022-03-14,,,1,2022-03-14 10:00:00,1.00,1\r\n"
+                             "2022-03-14,\"1\"\"2\",\"Lab, \"\"North\"\"\nwing\",1,2022-03-14 09:00:00,2.00,1\r\n"
+                             "2022-03-14,total,,2,2022-03-14 10:00:00,3.00,2\r\n"));
+
+    QCOMPARE(csvField("plain"), QByteArray("plain"));
+    QCOMPARE(csvField("a\rb"), QByteArray("\"a\rb\""));
+    QCOMPARE(hoursText(0), QByteArray("0.00"));
+    QCOMPARE(hoursText(17), QByteArray("0.00"));    // 0.0047 h
+    QCOMPARE(hoursText(18), QByteArray("0.01"));    // 0.005 h rounds up
+    QCOMPARE(hoursText(3600 * 1234 + 1800), QByteArray("1234.50"));
+}
+
+void TestUsageReport::agreesWithViewerQueries_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("example log") << QStringLiteral(TALLY_EXAMPLE_LOG);
+
+    // Random events over ten days around the night the clocks go forward:
+    // logons and logoffs under three keys and none, logoffs without a key,
+    // several lines in one second, connects, restarts, a damaged stamp.
+    QRandomGenerator rng(17);
+    QByteArray log = "bad,stamp,Client logon,Z,1,PCZ,111\n";
+    const QDateTime first(QDate(2022, 3, 22), QTime(0, 0, 5));
+    const char *keys[] = {"111", "222", "333", ""};
+    qint64 offset = 0;
+    for (int i = 0; i < 4000; ++i) {
+        offset += rng.bounded(3) == 0 ? 0 : rng.bounded(600);
+        const QByteArray stamp = first.addSecs(offset).toString("MM/dd/yyyy,HH:mm:ss").toLatin1();
+        const QByteArray client = "C" + QByteArray::number(rng.bounded(12));
+        const QByteArray key = keys[rng.bounded(4)];
+        const int kind = rng.bounded(20);
+        QByteArray line = stamp;
+        if (kind == 0)
+            line += ",Start Quorvex server,0.0.0.0,0,SRV";
+        else if (kind < 3)
+            line += ",Client connect," + client + ",1,PC" + client;
+        else if (kind < 11)
+            line += ",Client logon," + client + ",1,PC" + client + (key.isEmpty() ? "" : "," + key);
+        else
+            line += ",Client logoff/disconnect," + client + ",1,PC" + client + (key.isEmpty() ? "" : "," + key);
+        log += line + "\n";
+    }
+    QTest::newRow("random log") << writeLog("random.log", log);
+}
+
+// Per day and key: the peak is the largest value the viewer plots in the
+// day or carries into it (the last sample before it), and the session hours
+// are the area under the plotted steps.
+void TestUsageReport::agreesWithViewerQueries()
+{
+    QFETCH(QString, path);
+    LogData data(path.toUtf8());
+    ReportOptions options;
+    options.logPath = path.toUtf8();
+    const UsageReport report = buildUsageReport(data.store(), options, nullptr, farFuture);
+    QVERIFY(report.periods.size() >= 10);
+    QCOMPARE(int(report.keys.size()), data.keyList().size() + 1);
+
+    int busy = 0;
+    for (std::size_t p = 0; p < report.periods.size(); ++p) {
+        const qint64 a = localInstant(report.periods[p]);
+        const qint64 b = localInstant(report.periods[p].addDays(1));
+        const SeriesMap before = data.seriesInRange(std::numeric_limits<qint64>::min(), a - 1);
+        const SeriesMap during = data.seriesInRange(a, b - 1);
+        for (const ReportKey &k : report.keys) {
+            const PlotSeries &pre = before.value(k.key);
+            const PlotSeries &in = during.value(k.key);
+            double value = pre.values.isEmpty() ? 0 : pre.values.last();
+            double peak = value;
+            double area = 0;
+            qint64 last = a;
+            for (int i = 0; i < in.times.size(); ++i) {
+                area += value * double(in.times[i] - last);
+                last = in.times[i];
+                value = in.values[i];
+                peak = std::max(peak, value);
+            }
+            area += value * double(b - last);
+            const PeriodUsage &u = k.usage[p];
+            const QByteArray where = report.periods[p].toString(Qt::ISODate).toLatin1() + " " + k.key;
+            QVERIFY2(double(u.peak) == peak, where.constData());
+            QVERIFY2(double(u.sessionSeconds) == area, where.constData());
+            busy += u.peak > 0 ? 1 : 0;
+        }
+    }
+    QVERIFY(busy > 10);
+
+    // Walked in parts of a few samples on three threads: the same rows.
+    const UsageReport split = buildUsageReport(data.store(), options, nullptr, farFuture, 3, 40);
+    QCOMPARE(csvReport(split), csvReport(report));
+}
+
+void TestUsageReport::argumentErrors_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << "LOG|--colour|red" << "unknown option --colour";
+    QTest::newRow("no log") << "--by|day" << "no log given";
+    QTest::newRow("two logs") << "LOG|LOG" << "more than one log";
+    QTest::newRow("bad date") << "LOG|--from|2022-02-30" << "--from: not a date";
+    QTest::newRow("bad time") << "LOG|--to|2022-02-03 24:00" << "--to: not a date";
+    QTest::newRow("date in another form") << "LOG|--to|03/14/2022" << "--to: not a date";
+    QTest::newRow("missing value") << "LOG|--from" << "--from needs a value";
+    QTest::newRow("range backwards") << "LOG|--from|2022-03-02|--to|2022-03-01" << "--from is not before --to";
+    QTest::newRow("bad period") << "LOG|--by|year" << "--by: day, week or month";
+    QTest::newRow("bad format") << "LOG|--format|xml" << "--format: text or csv";
+    QTest::newRow("seats without N") << "LOG|--seats|111" << "--seats: SERIAL=N";
+    QTest::newRow("seats of 0") << "LOG|--seats|111=0" << "--seats: SERIAL=N";
+    QTest::newRow("seats not a number") << "LOG|--seats|111=2x" << "--seats: SERIAL=N";
+    QTest::newRow("seats twice") << "LOG|--seats|111=2|--seats|111=3" << "--seats given twice";
+    QTest::newRow("unreadable log") << "NOLOG" << "cannot read the log";
+    QTest::newRow("log is a directory") << "DIR" << "cannot read the log";
+    QTest::newRow("unreadable labels") << "LOG|--labels|NOLOG" << "cannot read the labels file";
+}
+
+void TestUsageReport::argumentErrors()
+{
+    QFETCH(QString, args);
+    QFETCH(QString, message);
+    const QString log = writeLog("args.log", seatsLog());
+    args.replace("NOLOG", dir.filePath("missing.log")).replace("LOG", log).replace("DIR", dir.path());
+    QByteArray out = "stale", err;
+    QCOMPARE(runReport(argList(args), out, err, farFuture), 2);
+    QVERIFY(out.isEmpty());
+    QVERIFY2(err.startsWith("tallyreport: ") && err.contains(message.toUtf8()) && err.endsWith("\n"),
+             err.constData());
+}
+
+// The program itself: exit status, standard output and standard error.
+void TestUsageReport::programExitStatus()
+{
+    const QString log = writeLog("program.log", seatsLog());
+    struct Case
+    {
+        QStringList args;
+        int status;
+        bool output;
+    };
+    const Case cases[] = {
+        {{log, "--format", "csv"}, 0, true},
+        {{"--help"}, 0, true},
+        {{log, "--bogus"}, 2, false},
+        {{log, "--to", "2022-13-01"}, 2, false},
+        {{dir.filePath("missing.log")}, 2, false},
+        {{log, "--seats", "111=-1"}, 2, false},
+    };
+    for (const Case &c : cases) {
+        QProcess p;
+        p.start(QStringLiteral(TALLYREPORT_PROGRAM), c.args);
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        const QByteArray what = c.args.join(' ').toUtf8() + ": " + err;
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == c.status, what.constData());
+        QVERIFY2(out.isEmpty() != c.output, what.constData());
+        QVERIFY2(err.isEmpty() == (c.status == 0), what.constData());
+    }
+
+    QProcess p;
+    p.start(QStringLiteral(TALLYREPORT_PROGRAM), {log, "--format", "csv", "--key", "111"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("period,key,peak,peak_at,session_hours,clients\r\n"
+                                                   "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3\r\n"));
+}
+
+QTEST_APPLESS_MAIN(TestUsageReport)
+#include "tst_usagereport.moc"
