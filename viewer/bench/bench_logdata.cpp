@@ -11,6 +11,7 @@
 //                                           process that loads the log
 // and a few more figures (plain read speed, the model's size, queries).
 
+#include "benchsupport.h"
 #include "logdata.h"
 
 #include <QByteArray>
@@ -29,24 +30,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Peak resident set size of this process so far, in bytes.
-double peakRssBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) * 1024.0;
-}
+using bench::Clock;
+using bench::peakRssBytes;
+using bench::secondsSince;
 
 // Reads the file once in blocks: line count, and the plain read speed to
 // compare the parse with.

@@ -13,6 +13,7 @@
 //   tallyreport_bench [--size MB] [--log FILE] [--runs N] [--by day|week|month]
 //                     [--threads N]   (walk threads; default one per core)
 
+#include "benchsupport.h"
 #include "logdata.h"
 #include "reportwriter.h"
 #include "usagereport.h"
@@ -30,23 +31,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double peakRssBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) * 1024.0;
-}
+using bench::Clock;
+using bench::peakRssBytes;
+using bench::secondsSince;
 
 void usage()
 {

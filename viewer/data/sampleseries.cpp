@@ -25,12 +25,11 @@ quint8 *putVarint(quint8 *out, quint64 v)
     return out;
 }
 
-quint64 getVarint(const quint8 *&p)
+// The rest of a variable-length integer whose first byte, `first`, said
+// that more bytes follow.
+quint64 varintRest(const quint8 *&p, quint64 first)
 {
-    quint64 v = *p++;
-    if (v < 0x80)
-        return v;
-    v &= 0x7f;
+    quint64 v = first & 0x7f;
     int shift = 7;
     for (;;) {
         const quint64 b = *p++;
@@ -39,6 +38,12 @@ quint64 getVarint(const quint8 *&p)
             return v;
         shift += 7;
     }
+}
+
+quint64 getVarint(const quint8 *&p)
+{
+    const quint64 v = *p++;
+    return v < 0x80 ? v : varintRest(p, v);
 }
 
 void skipVarint(const quint8 *&p)
@@ -125,15 +130,7 @@ SampleSeries::Cursor::Cursor(const SampleSeries &series, int index)
 
 quint64 SampleSeries::Cursor::varintTail(const quint8 *&p, quint64 first)
 {
-    quint64 v = first & 0x7f;
-    int shift = 7;
-    for (;;) {
-        const quint64 b = *p++;
-        v |= (b & 0x7f) << shift;
-        if (b < 0x80)
-            return v;
-        shift += 7;
-    }
+    return varintRest(p, first);
 }
 
 const std::vector<SampleSeries::Change> &SampleSeries::Cursor::changes()
