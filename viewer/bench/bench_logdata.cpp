@@ -180,14 +180,8 @@ int main(int argc, char **argv)
     }
     const QByteArray logPath = QDir(tmp.path()).filePath("QuorvexServer.log").toUtf8();
     if (givenLog.isEmpty()) {
-        const std::string cmd = std::string("python3 '") + LOG_GENERATOR + "' --seed 7 --clients 60 --keys 6"
-                + " --size " + std::to_string(sizeMB) + "M --output '" + logPath.toStdString() + "'";
-        std::printf("generating %d MiB log ...\n", sizeMB);
-        std::fflush(stdout);
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "log generator failed: %s\n", cmd.c_str());
+        if (!bench::generateLog(logPath, sizeMB))
             return 1;
-        }
     } else if (!copyPrefix(givenLog, logPath, std::numeric_limits<qint64>::max())) {
         std::fprintf(stderr, "cannot copy %s\n", givenLog.constData());
         return 1;
