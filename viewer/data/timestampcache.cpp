@@ -1,5 +1,6 @@
 #include "timestampcache.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -101,15 +102,20 @@ bool utcOffset(qint64 t, qint64 &offset)
     return true;
 }
 
+// The local time as if it were UTC.
+qint64 wallSeconds(const StampFields &f)
+{
+    return daysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
+}
+
 } // namespace
 
 // mktime alone decides a repeated local time (the hour the clocks go back)
 // by the daylight saving flag of whatever it converted before, so the same
 // text could give two instants. Every instant whose local time is the given
-// one is found from the UTC offsets around it, and the earliest is taken.
-// A local time that does not exist (the hour skipped when the clocks go
-// forward) keeps mktime's answer.
-qint64 localSeconds(const StampFields &f)
+// one is found from the UTC offsets around it. A local time that does not
+// exist (the hour skipped when the clocks go forward) keeps mktime's answer.
+bool localInstants(const StampFields &f, qint64 &earlier, qint64 &later)
 {
     std::tm tm{};
     tm.tm_year = f.year - 1900;
@@ -120,14 +126,14 @@ qint64 localSeconds(const StampFields &f)
     tm.tm_sec = f.second;
     tm.tm_isdst = -1;
     const qint64 guess = static_cast<qint64>(std::mktime(&tm));
-    if (guess == -1)
-        return -1;
+    if (guess == -1) {
+        earlier = later = -1;
+        return false;
+    }
 
-    // The local time as if it were UTC; an instant t has this local time
-    // when t + offset(t) equals it.
-    const qint64 wall = daysFromCivil(f.year, f.month, f.day) * 86400
-            + f.hour * 3600 + f.minute * 60 + f.second;
-    qint64 best = guess;
+    // An instant t has this local time when t + offset(t) equals it.
+    const qint64 wall = wallSeconds(f);
+    earlier = later = guess;
     bool found = false;
     for (const qint64 probe : {guess - 86400, guess, guess + 86400}) {
         qint64 offset;
@@ -135,12 +141,20 @@ qint64 localSeconds(const StampFields &f)
             continue;
         const qint64 t = wall - offset;
         qint64 check;
-        if (utcOffset(t, check) && check == offset && (!found || t < best)) {
-            best = t;
+        if (utcOffset(t, check) && check == offset) {
+            earlier = found ? std::min(earlier, t) : t;
+            later = found ? std::max(later, t) : t;
             found = true;
         }
     }
-    return best;
+    return true;
+}
+
+qint64 localSeconds(const StampFields &f)
+{
+    qint64 earlier, later;
+    localInstants(f, earlier, later);
+    return earlier;
 }
 
 TimestampCache::TimestampCache(const char *format)
@@ -198,7 +212,16 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
     if (!usual && !scanTimestamp(text, length, format, f))
         return -1;
     if (f.second > 59)   // leap second texts roll into the next minute: no shortcut
-        return localSeconds(f);
+        return perStamp(f);
+    // Whether [first, last] of one local day or hour maps to instants one
+    // after the other, each local time once: then its start is enough.
+    const auto linear = [](const StampFields &first, const StampFields &last, qint64 span, qint64 &start) {
+        qint64 a, a2, b, b2;
+        if (!localInstants(first, a, a2) || !localInstants(last, b, b2))
+            return false;
+        start = a;
+        return a == a2 && b == b2 && b - a == span;
+    };
     if (!(haveDay && f.day == day && f.month == month && f.year == year)) {
         StampFields first = f;
         first.hour = 0;
@@ -208,14 +231,11 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
         last.hour = 23;
         last.minute = 59;
         last.second = 59;
-        const qint64 a = localSeconds(first);
-        const qint64 b = localSeconds(last);
         haveDay = true;
         year = f.year;
         month = f.month;
         day = f.day;
-        dayLinear = a != -1 && b != -1 && b - a == 86399;
-        dayStart = a;
+        dayLinear = linear(first, last, 86399, dayStart);
         haveHour = false;
         dayText[0] = 0;
         if (usual)
@@ -223,7 +243,8 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
     }
     if (dayLinear)
         return dayStart + f.hour * 3600 + f.minute * 60 + f.second;
-    // A day on which the clocks change: the offset is fixed within each hour.
+    // A day on which the clocks change: the offset is fixed within each hour
+    // but the one of the change.
     if (!(haveHour && f.hour == hour)) {
         StampFields first = f;
         first.minute = 0;
@@ -231,15 +252,32 @@ qint64 TimestampCache::seconds(const char *text, std::size_t length)
         StampFields last = f;
         last.minute = 59;
         last.second = 59;
-        const qint64 a = localSeconds(first);
-        const qint64 b = localSeconds(last);
-        if (a == -1 || b == -1 || b - a != 3599) {
+        if (!linear(first, last, 3599, hourStart)) {
             haveHour = false;
-            return localSeconds(f);
+            return perStamp(f);
         }
         haveHour = true;
         hour = f.hour;
-        hourStart = a;
     }
     return hourStart + f.minute * 60 + f.second;
+}
+
+qint64 TimestampCache::perStamp(const StampFields &f)
+{
+    qint64 earlier, later;
+    if (!localInstants(f, earlier, later) || earlier == later)
+        return earlier;
+    const qint64 wall = wallSeconds(f);
+    const qint64 wallDay = daysFromCivil(f.year, f.month, f.day);
+    if (wallDay != foldDay) {
+        foldDay = wallDay;
+        foldLatest = wall;
+        foldLater = false;
+    } else if (!foldLater) {
+        if (wall < foldLatest - foldStepBack)
+            foldLater = true;   // the clocks went back
+        else
+            foldLatest = std::max(foldLatest, wall);
+    }
+    return foldLater ? later : earlier;
 }

@@ -200,37 +200,63 @@ void TestLogParser::repeatedLocalHour_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QStringList>("stamps");   // the last one is checked
     QTest::addColumn<qint64>("expected");
+    QTest::addColumn<bool>("later");   // the later of the two instants
     // 01:30 on 5 Nov 2023 in New York is 05:30 UTC (EDT) and again 06:30 UTC
     // (EST); 03:30 on 29 Oct 2023 in Helsinki is 00:30 UTC (EEST) and 01:30.
     const QByteArray ny = "America/New_York";
     const QByteArray hel = "Europe/Helsinki";
-    QTest::newRow("NY, first stamp of the day") << ny << QStringList{"11/05/2023 01:30:00"} << qint64(1699162200);
+    QTest::newRow("NY, first stamp of the day")
+            << ny << QStringList{"11/05/2023 01:30:00"} << qint64(1699162200) << false;
     QTest::newRow("NY, after a later stamp")
-            << ny << QStringList{"11/05/2023 03:00:00", "11/05/2023 01:30:00"} << qint64(1699162200);
+            << ny << QStringList{"11/05/2023 03:00:00", "11/05/2023 01:30:00"} << qint64(1699162200) << false;
     QTest::newRow("NY, after a stamp in standard time")
             << ny << QStringList{"11/05/2023 02:10:00", "11/04/2023 23:00:00", "11/05/2023 01:30:00"}
-            << qint64(1699162200);
+            << qint64(1699162200) << false;
     QTest::newRow("NY, last second of the repeated hour")
-            << ny << QStringList{"11/05/2023 00:30:00", "11/05/2023 01:59:59"} << qint64(1699163999);
+            << ny << QStringList{"11/05/2023 00:30:00", "11/05/2023 01:59:59"} << qint64(1699163999) << false;
     QTest::newRow("NY, the hour after") << ny << QStringList{"11/05/2023 01:30:00", "11/05/2023 02:00:00"}
-                                        << qint64(1699167600);
+                                        << qint64(1699167600) << false;
     QTest::newRow("Helsinki, first stamp of the day") << hel << QStringList{"10/29/2023 03:30:00"}
-                                                      << qint64(1698539400);
+                                                      << qint64(1698539400) << false;
     QTest::newRow("Helsinki, after a later stamp")
-            << hel << QStringList{"10/29/2023 05:00:00", "10/29/2023 03:30:00"} << qint64(1698539400);
+            << hel << QStringList{"10/29/2023 05:00:00", "10/29/2023 03:30:00"} << qint64(1698539400) << false;
+    // The log steps back across the change: from then on the repeated
+    // times are the later instants (03:10 EET is 01:10 UTC), also a later
+    // stamp of the same hour; a few seconds of disorder are no step back.
+    QTest::newRow("Helsinki, stepped back")
+            << hel << QStringList{"10/29/2023 03:50:00", "10/29/2023 03:10:00"} << qint64(1698541800) << true;
+    QTest::newRow("Helsinki, on after the step back")
+            << hel << QStringList{"10/29/2023 03:50:00", "10/29/2023 03:10:00", "10/29/2023 03:55:00"}
+            << qint64(1698544500) << true;
+    QTest::newRow("Helsinki, seconds of disorder")
+            << hel << QStringList{"10/29/2023 03:50:00", "10/29/2023 03:49:30"} << qint64(1698540570) << false;
+    QTest::newRow("Helsinki, a minute of disorder")
+            << hel << QStringList{"10/29/2023 03:50:00", "10/29/2023 03:49:00"} << qint64(1698540540) << false;
+    QTest::newRow("Helsinki, the hour after a step back")
+            << hel << QStringList{"10/29/2023 03:50:00", "10/29/2023 03:10:00", "10/29/2023 04:00:00"}
+            << qint64(1698544800) << false;
+    QTest::newRow("NY, stepped back") << ny << QStringList{"11/05/2023 01:50:00", "11/05/2023 01:30:00"}
+                                      << qint64(1699165800) << true;
+    // A year later the first pass starts again.
+    QTest::newRow("Helsinki, the next year")
+            << hel << QStringList{"10/29/2023 03:50:00", "10/29/2023 03:10:00", "10/27/2024 03:30:00"}
+            << qint64(1729989000) << false;
     // The skipped hour keeps mktime's answer (the clock read as if it had
     // not been moved yet: 02:30 EST is 03:30 EDT).
-    QTest::newRow("NY, skipped hour") << ny << QStringList{"03/12/2023 02:30:00"} << qint64(1678606200);
+    QTest::newRow("NY, skipped hour") << ny << QStringList{"03/12/2023 02:30:00"} << qint64(1678606200) << false;
     QTest::newRow("NY, skipped hour after a later stamp")
-            << ny << QStringList{"03/12/2023 04:00:00", "03/12/2023 02:30:00"} << qint64(1678606200);
+            << ny << QStringList{"03/12/2023 04:00:00", "03/12/2023 02:30:00"} << qint64(1678606200) << false;
 }
 
-// One stamp text, one instant, whatever was read before it.
+// A repeated local time is the earlier instant until the log steps back
+// across the change; the plain reading (parseTimestamp) always takes the
+// earlier one.
 void TestLogParser::repeatedLocalHour()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QStringList, stamps);
     QFETCH(qint64, expected);
+    QFETCH(bool, later);
     ZoneScope scope(zone.constData());
     TimestampCache cache("%m/%d/%Y %H:%M:%S");
     qint64 got = 0;
@@ -241,7 +267,7 @@ void TestLogParser::repeatedLocalHour()
         plain = parseTimestamp(text, "%m/%d/%Y %H:%M:%S");
     }
     QCOMPARE(got, expected);
-    QCOMPARE(plain, expected);
+    QCOMPARE(plain, later ? expected - 3600 : expected);
 }
 
 // The same stamp text before and after a later one is one sample.

@@ -18,8 +18,42 @@ namespace {
 
 using Series = QHash<QByteArray, QVector<UsageSample>>;
 
+// Stamps of the hour the clocks go back, read in file order: the earlier
+// instant, until a stamp of that hour lies more than a minute before the
+// latest one read there; from then on the later instant.
+struct FoldReader
+{
+    QDate day;
+    qint64 latest = 0;
+    bool later = false;
+
+    qint64 read(const QByteArray &stamp)
+    {
+        const qint64 t = parseTimestamp(stamp, "%m/%d/%Y %H:%M:%S");
+        if (t == -1)
+            return t;
+        const QDateTime a = QDateTime::fromSecsSinceEpoch(t);
+        const QDateTime b = QDateTime::fromSecsSinceEpoch(t + 3600);
+        if (a.date() != b.date() || a.time() != b.time())
+            return t;   // read once only
+        const qint64 wall = QTime(0, 0).secsTo(a.time());
+        if (a.date() != day) {
+            day = a.date();
+            latest = wall;
+            later = false;
+        } else if (!later) {
+            if (wall < latest - 60)
+                later = true;
+            else
+                latest = std::max(latest, wall);
+        }
+        return later ? t + 3600 : t;
+    }
+};
+
 Series referenceParse(std::istream &in)
 {
+    FoldReader clock;
     QHash<QByteArray, ClientMap> activeByKey;
     QHash<QByteArray, std::map<qint64, UsageSample>> pendingByKey;
     QByteArray lastLogonKey, lastLogonDetail, lastLogonStamp, lastConnectStamp;
@@ -30,7 +64,7 @@ Series referenceParse(std::istream &in)
         if (f.size() < 5)
             continue;
         const QByteArray stamp = f[0] + " " + trimmed(f[1]);
-        const qint64 t = parseTimestamp(stamp, "%m/%d/%Y %H:%M:%S");
+        const qint64 t = clock.read(stamp);
         const QByteArray event = trimmed(f[2]);
         const QByteArray client = trimmed(f[3]);
         const QByteArray detail = f.size() > 5 ? trimmed(f[5]) : QByteArray("");
@@ -175,6 +209,33 @@ QByteArray tangledText(quint32 seed, int lines)
     return log;
 }
 
+// Events through the night the clocks go back (30 Oct 2022 in Helsinki,
+// 04:00 EEST to 03:00 EET), each stamped with the local time of its
+// instant, so the log runs through 03:00-03:59 twice; now and then a line
+// a few seconds out of order.
+QByteArray autumnText(quint32 seed, int lines)
+{
+    QByteArray log;
+    const char *events[] = {logon, logon, logoff, logoff, connect_, start};
+    const char *clients[] = {"A", "B", "C", "D"};
+    const char *keys[] = {"111", "222", "total"};
+    quint32 state = seed;
+    auto next = [&state](int n) { state = state * 1103515245u + 12345u; return int((state >> 16) % quint32(n)); };
+    qint64 t = QDateTime(QDate(2022, 10, 30), QTime(2, 50, 0)).toSecsSinceEpoch();
+    const int step = 3 * 3600 / lines;
+    for (int i = 0; i < lines; ++i) {
+        t += next(2 * step + 1);
+        const qint64 at = next(8) == 0 ? t - 1 - next(5) : t;
+        const char *event = events[next(6)];
+        if (event == start && next(6) != 0)
+            event = logon;
+        const char *client = clients[next(4)];
+        log += QDateTime::fromSecsSinceEpoch(at).toString("MM/dd/yyyy,HH:mm:ss").toLatin1() + "," + event + ","
+                + client + ",1,PC" + client + "," + keys[next(3)] + "\n";
+    }
+    return log;
+}
+
 void writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode = QIODevice::WriteOnly)
 {
     QFile f(path);
@@ -193,6 +254,7 @@ private slots:
     void exampleLog();
     void tangledLog();
     void growthAtAnyCut();
+    void autumnNight();
     void queriesOnExampleLog();
 };
 
@@ -278,6 +340,44 @@ void TestParserReference::growthAtAnyCut()
         compareSeries(growing.series(), whole.series());
         QCOMPARE(growing.usageInRange(-1, std::numeric_limits<qint64>::max()),
                  whole.usageInRange(-1, std::numeric_limits<qint64>::max()));
+    }
+}
+
+// A log through the repeated hour: each stamp read in file order gives the
+// plain reading's instants, and cut anywhere and followed in pieces (in the
+// repeated hour, across the step back) it is the model of one parse.
+void TestParserReference::autumnNight()
+{
+    QTemporaryDir dir;
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        const QByteArray log = autumnText(seed, 240);
+        const QString path = dir.filePath(QString("autumn%1.log").arg(seed));
+        writeFile(path, log);
+        const LogData whole(path.toUtf8());
+        std::istringstream in(log.toStdString());
+        compareSeries(whole.series(), referenceParse(in));
+        // The second pass is there: samples in the hour after 04:00 EEST.
+        const qint64 change = QDateTime(QDate(2022, 10, 30), QTime(3, 59, 59)).toSecsSinceEpoch() + 1;
+        QVERIFY(!whole.seriesInRange(change, change + 3599).value("total").times.isEmpty());
+
+        quint32 state = seed;
+        auto next = [&state](int n) { state = state * 1664525u + 1013904223u; return int((state >> 8) % quint32(n)); };
+        for (int round = 0; round < 30; ++round) {
+            const int cut = next(log.size() + 1);
+            writeFile(path, log.left(cut));
+            LogData growing(path.toUtf8());
+            for (int at = cut; at < log.size();) {
+                const int to = std::min<int>(log.size(), at + 1 + next(3000));
+                writeFile(path, log.mid(at, to - at), QIODevice::Append);
+                QVERIFY(growing.reloadIfGrown());
+                at = to;
+            }
+            compareSeries(growing.series(), whole.series());
+            if (QTest::currentTestFailed()) {
+                qWarning() << "seed" << seed << "cut" << cut;
+                return;
+            }
+        }
     }
 }
 
