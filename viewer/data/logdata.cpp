@@ -409,26 +409,18 @@ SeriesMap LogData::seriesInRange(qint64 start, qint64 end) const
     return result;
 }
 
-// Every client is credited, for each pair of consecutive samples of the range,
-// with the time between them when it was active in the earlier one; a client
-// first seen in a sample gets an entry of 0. Summed here per stretch of
-// presence: from the sample where a client appears to the one where it is
-// gone (or to the last sample of the range).
-UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
-{
-    UsageTotals result;
-    const SampleStore &store = model->store;
-    const SampleSeries *total = store.find(totalKey);
-    if (!total)
-        return result;
-    const SampleSeries &s = *total;
-    const int first = s.lowerBound(start);
-    if (first >= s.size() || s.time(first) > end)
-        return result;
+namespace {
 
-    SampleSeries::Reader reader(s);
-    reader.moveTo(first);
-    SampleSeries::State state = reader.state();
+// Credits each client with the time it held a session, per stretch of
+// presence: from the instant it appears to the one where it is gone. The
+// walk starts at `from` with `state` (the clients present then) and takes
+// the samples from index `first` on while their time is not after `limit`;
+// what is still present at the end is credited up to `until`, or up to the
+// last sample taken when `until` is below `from`. A client that appears gets
+// an entry, of 0 if it is gone at once.
+void creditPresence(const SampleStore &store, const SampleSeries &s, SampleSeries::State state, qint64 from,
+                    int first, qint64 limit, qint64 until, UsageTotals &result)
+{
     std::vector<qint64> since;        // per client: time its stretch began
     std::vector<int> touchedAt;       // per client: last sample that touched it
     std::vector<char> wasPresent;
@@ -450,13 +442,12 @@ UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
         result[store.clientText(c)] += double(t - since[c]);
     };
 
-    SampleSeries::Cursor c(s, first);
-    qint64 lastTime = c.time();
+    qint64 lastTime = from;
     for (quint32 p : state.present())
-        appear(p, lastTime);
+        appear(p, from);
 
     std::vector<quint32> touched;
-    for (c.next(); !c.atEnd() && c.time() <= end; c.next()) {
+    for (SampleSeries::Cursor c(s, first); !c.atEnd() && c.time() <= limit; c.next()) {
         const int i = c.index();
         const qint64 t = c.time();
         lastTime = t;
@@ -486,9 +477,78 @@ UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
                 disappear(client, t);
         }
     }
+    const qint64 end = until >= from ? until : lastTime;
     for (quint32 p : state.present())
-        disappear(p, lastTime);
+        disappear(p, end);
+}
+
+} // namespace
+
+// Every client is credited, for each pair of consecutive samples of the range,
+// with the time between them when it was active in the earlier one; a client
+// first seen in a sample gets an entry of 0. Summed here per stretch of
+// presence: from the sample where a client appears to the one where it is
+// gone (or to the last sample of the range).
+UsageTotals LogData::usageInRange(qint64 start, qint64 end) const
+{
+    UsageTotals result;
+    const SampleSeries *total = model->store.find(totalKey);
+    if (!total)
+        return result;
+    const SampleSeries &s = *total;
+    const int first = s.lowerBound(start);
+    if (first >= s.size() || s.time(first) > end)
+        return result;
+    SampleSeries::Reader reader(s);
+    reader.moveTo(first);
+    creditPresence(model->store, s, reader.state(), s.time(first), first + 1, end,
+                   std::numeric_limits<qint64>::min(), result);
     return result;
+}
+
+UsageTotals LogData::usageOverRange(qint64 start, qint64 end, qint64 now) const
+{
+    UsageTotals result;
+    const SampleSeries *total = model->store.find(totalKey);
+    if (!total)
+        return result;
+    const SampleSeries &s = *total;
+    const int readable = s.firstReadable();
+    if (readable >= s.size())
+        return result;
+    const qint64 stop = std::min(end, std::max(now, s.lastTime()));
+    if (stop < start)
+        return result;
+    const int first = std::max(s.lowerBound(start), readable);
+    // What is open at the start: the state after the last readable sample
+    // before it (none before the first).
+    SampleSeries::Reader reader(s);
+    if (first > readable)
+        reader.moveTo(first - 1);
+    creditPresence(model->store, s, first > readable ? reader.state() : SampleSeries::State(), start, first,
+                   stop, stop, result);
+    return result;
+}
+
+QHash<QByteArray, double> LogData::sessionsHeldBefore(qint64 t) const
+{
+    QHash<QByteArray, double> held;
+    const SampleStore &store = model->store;
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        const int before = s.lowerBound(t) - 1;
+        if (before >= s.firstReadable())
+            held.insert(store.keyText(k), double(s.sessions(before)));
+    }
+    return held;
+}
+
+ClientMap LogData::latestReadableClients() const
+{
+    const SampleSeries *total = model->store.find(totalKey);
+    if (!total || total->firstReadable() >= total->size())
+        return ClientMap();
+    return latestActiveClients();
 }
 
 KeyList LogData::keyList() const

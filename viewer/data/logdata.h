@@ -69,6 +69,25 @@ public:
     UsageTotals usageInRange(qint64 start, qint64 end) const;
     KeyList keyList() const;
 
+    // What the views build on. The queries above keep their plain rules (a
+    // range shows only the samples inside it); these read the series as the
+    // step lines the views draw, each count holding from its sample until
+    // the next one. Samples whose time stamp could not be read stand for no
+    // instant here (see SampleSeries::firstReadable).
+    //
+    // Per key, the sessions held at the start of second t: those of the
+    // last readable sample before t. Keys without one are left out.
+    QHash<QByteArray, double> sessionsHeldBefore(qint64 t) const;
+    // The clients of the last readable "total" sample (none when there is
+    // no such sample).
+    ClientMap latestReadableClients() const;
+    // Seconds each client held a session within [start, stop], where stop
+    // is `end`, but not past the present `now` (nor before the log's last
+    // sample, when the log runs ahead of the clock). Sessions open at
+    // `start` count from `start`; a client whose session opens at stop is
+    // listed with 0. A client counts once however many sessions it holds.
+    UsageTotals usageOverRange(qint64 start, qint64 end, qint64 now) const;
+
     const QByteArray &path() const { return logPath; }
     qint64 position() const { return readPosition; }
     // Every series with its samples as client maps. Built on first use after

@@ -150,10 +150,12 @@ std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::ve
     result.resize(edges.size() - 1);
     ClientCredit clients(result);
 
-    // What is open at the first edge: the state after the last sample before it.
-    const int first = series.lowerBound(edges.front());
+    // What is open at the first edge: the state after the last readable
+    // sample before it (nothing before the first readable one).
+    const int readable = series.firstReadable();
+    const int first = std::max(series.lowerBound(edges.front()), readable);
     qint32 sessions = 0;
-    if (first > 0) {
+    if (first > readable) {
         SampleSeries::Reader reader(series);
         reader.moveTo(first - 1);
         for (quint32 client : reader.state().present())

@@ -24,7 +24,7 @@ struct PeriodUsage
 // count carried in at a stretch's start counts for its peak and its clients
 // even when a sample falls on that very second (the events of a second
 // happen during it). A client that opened and closed its session within one
-// second is in no sample and is not counted. `seats` 0 leaves
-// secondsAtSeats at 0.
+// second is in no sample and is not counted. Samples whose time stamp could
+// not be read count for nothing. `seats` 0 leaves secondsAtSeats at 0.
 std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::vector<qint64> &edges,
                                        qint32 seats = 0);

@@ -140,6 +140,14 @@ public:
     qint64 lastTime() const { return openTime; }
     // First sample whose time is not less than t (size() when none).
     int lowerBound(qint64 t) const;
+    // First sample with a real instant. The samples before it are those of
+    // lines whose time stamp could not be read (time -1, sorted first): they
+    // keep their place, but stand for no instant. Whatever such a line
+    // changed is also in the next sample of its key with a readable time,
+    // and a sample that follows one written out of time order (as these
+    // are) begins with a reset to its full client list, so a walk may start
+    // at firstReadable() from no clients at all.
+    int firstReadable() const { return lowerBound(0); }
 
     // Building. A sample is begun with a time later than lastTime(); its
     // changes follow. The last sample can be amended: more changes, a new

@@ -16,9 +16,6 @@ namespace {
 
 const QByteArray totalKey("total");
 
-// A parser's mark for a time stamp it could not read.
-constexpr qint64 unreadableTime = -1;
-
 } // namespace
 
 bool reportKeyLess(const QByteArray &a, const QByteArray &b)
@@ -125,12 +122,10 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
         const SampleSeries &s = store.seriesAt(k);
         if (s.isEmpty())
             continue;
-        SampleSeries::Cursor c(s);
-        if (c.time() == unreadableTime)
-            c.next();
-        if (c.atEnd())
+        const int readable = s.firstReadable();
+        if (readable >= s.size())
             continue;
-        first = std::min(first, c.time());
+        first = std::min(first, s.time(readable));
         last = std::max(last, s.lastTime());
     }
     const bool haveSamples = first <= last;

@@ -67,3 +67,25 @@ const char logon[] = "Client logon";
 const char logoff[] = "Client logoff/disconnect";
 const char connect_[] = "Client connect";
 const char start[] = "Start Quorvex server";
+
+// The night the clocks go back in Helsinki (30 Oct 2022, 04:00 EEST becomes
+// 03:00 EET), key 111: U1..U7 from 03:00 to 03:45 in the first pass through
+// the repeated hour (with connect lines 3 s out of order in between), V1
+// and V2 from 03:10 to 03:40 in the second. Instants: 03:00 EEST is
+// 1667088000, 03:45 EEST 1667090700, 03:10 EET 1667092200, 03:40 EET
+// 1667094000.
+inline QByteArray autumnNightLog()
+{
+    const auto ev = [](const char *time, const char *event, const QByteArray &client) {
+        return "10/30/2022," + QByteArray(time) + "," + event + "," + client + ",1,PC" + client + ",111\n";
+    };
+    QByteArray log;
+    for (int u = 1; u <= 7; ++u)
+        log += ev("03:00:00", logon, "U" + QByteArray::number(u));
+    log += ev("03:20:05", connect_, "X") + ev("03:20:02", connect_, "X");
+    for (int u = 1; u <= 7; ++u)
+        log += ev("03:45:00", logoff, "U" + QByteArray::number(u));
+    log += ev("03:10:00", logon, "V1") + ev("03:10:00", logon, "V2");
+    log += ev("03:40:00", logoff, "V1") + ev("03:40:00", logoff, "V2");
+    return log;
+}

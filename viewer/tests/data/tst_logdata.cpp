@@ -26,6 +26,28 @@ QByteArray queryLog()
             + line(-3000, logon, "Z", "PC", "333");
 }
 
+// As the views read it: Z on 333 from base-3000 on; A on 111 0-100; B with
+// two sessions on 222 60-150; C on 111 logged on by a line whose stamp
+// cannot be read (after the 60 s lines), and off at 200. Total samples:
+// bad {Z,A,B2,C}, -3000 {Z}, 0 {Z,A}, 60 {Z,A,B2}, 100 {Z,B2,C}, 150 {Z,C},
+// 200 {Z}; key 111: bad {A,C}, 0 {A}, 100 {C}, 200 {}.
+QByteArray viewLog()
+{
+    return line(-3000, logon, "Z", "PC", "333") + line(0, logon, "A") + line(60, logon, "B", "PC", "222")
+            + line(60, logon, "B", "PC", "222") + "03/14/2022,9:31:xx,Client logon,C,1,PC,111\n"
+            + line(100, logoff, "A") + line(150, logoff, "B", "PC", "222") + line(150, logoff, "B", "PC", "222")
+            + line(200, logoff, "C");
+}
+
+QString sortedText(const UsageTotals &totals)
+{
+    QStringList got;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        got << QString::fromUtf8(it.key()) + "=" + QString::number(it.value());
+    got.sort();
+    return got.join(" ");
+}
+
 } // namespace
 
 class TestLogData : public QObject
@@ -51,6 +73,10 @@ private slots:
     void seriesInRange();
     void instantQueries();
     void emptyModel();
+    void usageOverRange_data();
+    void usageOverRange();
+    void sessionsHeldBefore();
+    void autumnNight();
 
 private:
     QTemporaryDir dir;
@@ -350,12 +376,7 @@ void TestLogData::usageTotals()
     const QString path = dir.filePath("query.log");
     writeFile(path, queryLog());
     LogData data(path.toUtf8());
-    const UsageTotals totals = data.usageInRange(base + start, base + end);
-    QStringList got;
-    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-        got << QString::fromUtf8(it.key()) + "=" + QString::number(it.value());
-    got.sort();
-    QCOMPARE(got.join(" "), expected);
+    QCOMPARE(sortedText(data.usageInRange(base + start, base + end)), expected);
 }
 
 void TestLogData::seriesInRange()
@@ -406,6 +427,81 @@ void TestLogData::emptyModel()
     QVERIFY(data.seriesInRange(0, base * 2).isEmpty());
     QVERIFY(data.usageInRange(0, base * 2).isEmpty());
     QVERIFY(data.keyList().isEmpty());
+}
+
+void TestLogData::usageOverRange_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<QString>("expected");
+    const qint64 later = base + 100000;
+    // Open at the start: Z, A; B from 60, C from 100 (its logon line has no
+    // readable time, so it counts from the next readable sample).
+    QTest::newRow("starts inside sessions") << qint64(30) << qint64(130) << later << "A=70 B=70 C=30 Z=100";
+    QTest::newRow("no change inside") << qint64(110) << qint64(120) << later << "B=10 C=10 Z=10";
+    QTest::newRow("opens at the end") << qint64(-10) << qint64(0) << later << "A=0 Z=10";
+    // The present cuts the range, but not before the log's last sample.
+    QTest::newRow("up to now") << qint64(190) << qint64(400) << base + 250 << "C=10 Z=60";
+    QTest::newRow("log ahead of the clock") << qint64(30) << qint64(130) << base + 80 << "A=70 B=70 C=30 Z=100";
+    // Nothing before Z's logon: the unreadable line stands for no instant.
+    QTest::newRow("before the log") << qint64(-5000) << qint64(-4000) << later << "";
+    QTest::newRow("end before start") << qint64(130) << qint64(30) << later << "";
+}
+
+void TestLogData::usageOverRange()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(qint64, now);
+    QFETCH(QString, expected);
+    const QString path = dir.filePath("view.log");
+    writeFile(path, viewLog());
+    LogData data(path.toUtf8());
+    QCOMPARE(describe(data.totalSeries()),
+             QString("bad{A=1,B=2,C=1,Z=1} -3000{Z=1} 0{A=1,Z=1} 60{A=1,B=2,Z=1} 100{B=2,C=1,Z=1} 150{C=1,Z=1} "
+                     "200{Z=1}"));
+    QCOMPARE(sortedText(data.usageOverRange(base + start, base + end, now)), expected);
+}
+
+// What a line starts from at a range's start: the last readable sample
+// before it, never the one of an unreadable stamp.
+void TestLogData::sessionsHeldBefore()
+{
+    const QString path = dir.filePath("view.log");
+    writeFile(path, viewLog());
+    LogData data(path.toUtf8());
+    using Held = QHash<QByteArray, double>;
+    QCOMPARE(data.sessionsHeldBefore(base + 50), (Held{{"111", 1}, {"333", 1}, {"total", 2}}));
+    QCOMPARE(data.sessionsHeldBefore(base + 60), (Held{{"111", 1}, {"333", 1}, {"total", 2}}));
+    QCOMPARE(data.sessionsHeldBefore(base + 61), (Held{{"111", 1}, {"222", 2}, {"333", 1}, {"total", 4}}));
+    QCOMPARE(data.sessionsHeldBefore(base), (Held{{"333", 1}, {"total", 1}}));
+    QCOMPARE(data.sessionsHeldBefore(base - 5000), Held());
+    QCOMPARE(data.latestReadableClients(), (ClientMap{{"Z", 1}}));
+
+    // A log of one unreadable line has no latest clients either.
+    writeFile(path, "03/14/2022,9:31:xx,Client logon,C,1,PC,111\n");
+    data.load(path.toUtf8());
+    QCOMPARE(data.latestActiveClients(), (ClientMap{{"C", 1}}));
+    QCOMPARE(data.latestReadableClients(), ClientMap());
+}
+
+// Both passes through the repeated hour keep their own instants: the plot
+// draws 7 users for 45 minutes, then, an hour after the first pass began, 2
+// users for 30 minutes; a click in either pass finds its own clients.
+void TestLogData::autumnNight()
+{
+    const QString path = dir.filePath("autumn.log");
+    writeFile(path, autumnNightLog());
+    LogData data(path.toUtf8());
+    const PlotSeries key = data.seriesInRange(1667080000, 1667100000).value("111");
+    QCOMPARE(key.times, (QVector<qint64>{1667088000, 1667090700, 1667092200, 1667094000}));
+    QCOMPARE(key.values, (QVector<double>{7, 0, 2, 0}));
+    QCOMPARE(data.activeClientsAt(1667088000).size(), 7);
+    QVERIFY(data.activeClientsAt(1667088000).contains("U7"));
+    QCOMPARE(data.activeClientsAt(1667092200), (ClientMap{{"V1", 1}, {"V2", 1}}));
+    QCOMPARE(sortedText(data.usageOverRange(1667080000, 1667100000, 1667100000)),
+             QString("U1=2700 U2=2700 U3=2700 U4=2700 U5=2700 U6=2700 U7=2700 V1=1800 V2=1800"));
 }
 
 QTEST_GUILESS_MAIN(TestLogData)

@@ -204,6 +204,18 @@ void TestUsageReport::handWorked_data()
                                   "2022-03-15,111,1,2022-03-15 00:00:00,1.00,2\n";
     QTest::newRow("sample at midnight, session within a second (last)") << edgeLog(false) << "--key|111" << edge;
     QTest::newRow("sample at midnight, session within a second") << edgeLog(true) << "--key|111" << edge;
+    // B's logon has a damaged date: its line stands for no instant, so
+    // nothing is carried into Mar 13 or into the start of Mar 14; B counts
+    // from the next readable sample (11:00). A 09-11, B 11-12 = 3 h.
+    const QByteArray damaged = ev("03/14/2022", "09:00:00", logon, "A", "111")
+            + "03.14.2022,10:00:00,Client logon,B,1,PCB,111\n" + ev("03/14/2022", "11:00:00", logoff, "A", "111")
+            + ev("03/14/2022", "12:00:00", logoff, "B", "111");
+    QTest::newRow("damaged stamp before the first period") << damaged << "--from|2022-03-13|--key|111"
+        << header + "2022-03-13,111,0,2022-03-13 00:00:00,0.00,0\n"
+                    "2022-03-14,111,1,2022-03-14 09:00:00,3.00,2\n";
+    // Both passes through the repeated hour count: 7 x 45 min + 2 x 30 min.
+    QTest::newRow("the night the clocks go back") << autumnNightLog() << "--key|111"
+        << header + "2022-10-30,111,7,2022-10-30 03:00:00,6.25,9\n";
     // A key that is not in the log has rows of zeros.
     QTest::newRow("key not in the log") << seatsLog() << "--key|999"
         << header + "2022-03-14,999,0,2022-03-14 00:00:00,0.00,0\n";
@@ -333,8 +345,8 @@ void TestUsageReport::agreesWithViewerQueries_data()
 }
 
 // Per day and key: the peak is the largest value the viewer plots in the
-// day or carries into it (the last sample before it), and the session hours
-// are the area under the plotted steps.
+// day or carries into it (the last readable sample before it), and the
+// session hours are the area under the plotted steps.
 void TestUsageReport::agreesWithViewerQueries()
 {
     QFETCH(QString, path);
@@ -349,12 +361,11 @@ void TestUsageReport::agreesWithViewerQueries()
     for (std::size_t p = 0; p < report.periods.size(); ++p) {
         const qint64 a = localInstant(report.periods[p]);
         const qint64 b = localInstant(report.periods[p].addDays(1));
-        const SeriesMap before = data.seriesInRange(std::numeric_limits<qint64>::min(), a - 1);
+        const QHash<QByteArray, double> before = data.sessionsHeldBefore(a);
         const SeriesMap during = data.seriesInRange(a, b - 1);
         for (const ReportKey &k : report.keys) {
-            const PlotSeries &pre = before.value(k.key);
             const PlotSeries &in = during.value(k.key);
-            double value = pre.values.isEmpty() ? 0 : pre.values.last();
+            double value = before.value(k.key, 0.0);
             double peak = value;
             double area = 0;
             qint64 last = a;
