@@ -35,8 +35,10 @@ void AccessUsageModel::setTotals(const UsageTotals &totals)
     rows.reserve(totals.size());
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)
         rows.append({QString::fromUtf8(it.key()), static_cast<qint64>(it.value())});
+    // Largest first; equal times by client text, so the order is the same
+    // every time.
     std::sort(rows.begin(), rows.end(), [](const UsageRow &a, const UsageRow &b) {
-        return a.totalSeconds > b.totalSeconds;
+        return a.totalSeconds != b.totalSeconds ? a.totalSeconds > b.totalSeconds : a.client < b.client;
     });
     endResetModel();
 }

@@ -70,7 +70,7 @@ Dashboard::Dashboard(QWidget *parent)
 
     // The window shows at once, empty; the default log fills it once parsed.
     connect(&log, &LogService::answered, this, &Dashboard::showAnswer);
-    showPlot(SeriesMap(), toSeconds(range.first), toSeconds(range.second));
+    showPlot(SeriesMap(), {}, toSeconds(range.first), toSeconds(range.second));
     pieChart->setClientCounts(ClientMap());
     currentPath = defaultLogPath().toUtf8();
     ViewQuery first = rangeQuery(range.first, range.second);
@@ -117,7 +117,7 @@ void Dashboard::setKeyLabels(const QHash<QString, QString> &newLabels)
     labels = newLabels;
     // The plotted series are at hand: only their names change.
     if (shownStart == toSeconds(range.first) && shownEnd == toSeconds(range.second))
-        showPlot(shownSeries, shownStart, shownEnd);
+        showPlot(shownSeries, shownHeld, shownStart, shownEnd);
     else
         updatePlots(range.first, range.second, false);
 }
@@ -131,12 +131,13 @@ ViewQuery Dashboard::rangeQuery(const QDateTime &t0, const QDateTime &t1) const
     return q;
 }
 
-void Dashboard::showPlot(const SeriesMap &series, qint64 start, qint64 end)
+void Dashboard::showPlot(const SeriesMap &series, const QHash<QByteArray, double> &held, qint64 start, qint64 end)
 {
     shownSeries = series;
+    shownHeld = held;
     shownStart = start;
     shownEnd = end;
-    timeSeriesPlot->showSeries(series, labels, start, end);
+    timeSeriesPlot->showSeries(series, labels, start, end, held);
 }
 
 void Dashboard::updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget)
@@ -242,7 +243,7 @@ void Dashboard::showAnswer(const ViewAnswer &answer)
         pieMs = clock.restart();
     }
     if (q.series && answer.ticket >= seriesTicket) {
-        showPlot(answer.series, q.start, q.end);
+        showPlot(answer.series, answer.held, q.start, q.end);
         // A growth check asked while following: the range now ends ahead.
         if (answer.kind == ViewAnswer::Reload)
             range.second = followEnd;

@@ -62,7 +62,7 @@ private slots:
 
 private:
     ViewQuery rangeQuery(const QDateTime &t0, const QDateTime &t1) const;
-    void showPlot(const SeriesMap &series, qint64 start, qint64 end);
+    void showPlot(const SeriesMap &series, const QHash<QByteArray, double> &held, qint64 start, qint64 end);
 
     DateRangeSelectionWidget *dateRangeWidget = nullptr;
     TimeSeriesPlot *timeSeriesPlot = nullptr;
@@ -80,6 +80,7 @@ private:
     KeyList keys;
     // The series the plot shows, for relabelling without a query.
     SeriesMap shownSeries;
+    QHash<QByteArray, double> shownHeld;
     qint64 shownStart = 0;
     qint64 shownEnd = 0;
     // Tickets of the last request that must redraw the pie or the plot;

@@ -91,7 +91,9 @@ void LogWorker::query(quint64 ticket, const ViewQuery &q)
 
 void LogWorker::usage(quint64 ticket, qint64 start, qint64 end)
 {
-    emit usageAnswered(ticket, data ? data->usageInRange(start, end) : UsageTotals());
+    // Use up to the present: sessions still open count until now.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    emit usageAnswered(ticket, data ? data->usageOverRange(start, end, now) : UsageTotals());
 }
 
 void LogWorker::answer(ViewAnswer::Kind kind, quint64 ticket, bool changed, const ViewQuery &q)
@@ -104,11 +106,13 @@ void LogWorker::answer(ViewAnswer::Kind kind, quint64 ticket, bool changed, cons
     if (data) {
         a.path = data->path();
         if (q.latestClients)
-            a.clients = data->latestActiveClients();
+            a.clients = data->latestReadableClients();
         else if (q.clientsAt)
             a.clients = data->activeClientsAt(q.at);
-        if (q.series)
+        if (q.series) {
             a.series = data->seriesInRange(q.start, q.end);
+            a.held = data->sessionsHeldBefore(q.start);
+        }
         if (changed)
             a.keys = data->keyList();
     }

@@ -38,6 +38,7 @@ struct ViewAnswer
     QByteArray path;        // the model's path after the request
     ClientMap clients;      // query.latestClients or query.clientsAt
     SeriesMap series;       // query.series
+    QHash<QByteArray, double> held;   // and per key the users held at query.start
     KeyList keys;           // every key serial, after a load or a read growth
 };
 

@@ -328,41 +328,53 @@ double columnWidth(double span, int columns)
 } // namespace
 
 QVector<QPointF> TimeSeriesPlot::stepPoints(const QVector<qint64> &times, const QVector<double> &values,
-                                            double holdUntil, double rangeStart, double rangeEnd, int columns)
+                                            double holdUntil, double rangeStart, double rangeEnd, int columns,
+                                            double held)
 {
     const int n = std::min(times.size(), values.size());
     QVector<QPointF> points;
-    if (n == 0)
+    const bool startsHeld = !std::isnan(held);
+    if (n == 0 && !startsHeld)
         return points;
     const double span = rangeEnd - rangeStart;
     const bool reduce = reduces(n, columns, span);
-    points.reserve(reduce ? 16 * columns + 2 : 2 * n + 1);
+    points.reserve(reduce ? 16 * columns + 3 : 2 * n + 2);
     double previous = 0.0;
+    if (startsHeld) {
+        points.append(QPointF(rangeStart, held));
+        previous = held;
+    }
     appendSteps(times.constData(), values.constData(), 0, n, reduce, 0.0, columnWidth(span, columns), points,
                 previous);
-    appendHold(points, times[n - 1] * 1000.0, holdUntil, previous);
+    appendHold(points, n > 0 ? times[n - 1] * 1000.0 : rangeStart, holdUntil, previous);
     return points;
 }
 
 QVector<QPointF> TimeSeriesPlot::cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
-                                                  const QVector<double> &values, double holdUntil,
+                                                  const QVector<double> &values, double held, double holdUntil,
                                                   double rangeStart, double rangeEnd, int columns,
                                                   double *yMin, double *yMax)
 {
     const int n = std::min(times.size(), values.size());
+    const bool startsHeld = !std::isnan(held);
     if (n == 0) {
         stepCache.remove(key);
-        return {};
+        if (!startsHeld)
+            return {};
+        *yMin = *yMax = held;
+        return stepPoints(times, values, holdUntil, rangeStart, rangeEnd, columns, held);
     }
     const double span = rangeEnd - rangeStart;
     const bool reduce = reduces(n, columns, span);
     const double width = reduce ? columnWidth(span, columns) : 0.0;
+    const QPointF start(rangeStart, held);
 
     // While following a log, a key's samples only grow at the end: what
     // was drawn for the samples before the last pixel column stays.
     StepCache &cache = stepCache[key];
     const int old = cache.times.size();
-    bool extends = cache.width == width && cache.reduce == reduce && old > 0 && old <= n;
+    const bool sameStart = startsHeld ? cache.start == start : std::isnan(cache.start.y());
+    bool extends = sameStart && cache.width == width && cache.reduce == reduce && old > 0 && old <= n;
     // Shared data is the same data; else compare what was drawn.
     if (extends && cache.times.constData() != times.constData())
         extends = std::memcmp(cache.times.constData(), times.constData(), sizeof(qint64) * old) == 0;
@@ -372,6 +384,12 @@ QVector<QPointF> TimeSeriesPlot::cachedStepPoints(const QByteArray &key, const Q
         cache = StepCache();
         cache.width = width;
         cache.reduce = reduce;
+        if (startsHeld) {
+            cache.start = start;
+            cache.head.append(start);
+            cache.previous = held;
+            cache.yMin = cache.yMax = held;
+        }
     }
 
     QVector<QPointF> points = cache.head;
@@ -457,8 +475,11 @@ void TimeSeriesPlot::styleMarkers()
 }
 
 void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QString> &labels,
-                                qint64 start, qint64 end)
+                                qint64 start, qint64 end, const QHash<QByteArray, double> &held)
 {
+    const auto heldAt = [&held](const QByteArray &key) {
+        return held.value(key, std::numeric_limits<double>::quiet_NaN());
+    };
     // Keys in sorted order: a key's colour is its position; "total" last.
     QVector<QByteArray> keys;
     keys.reserve(series.size());
@@ -474,10 +495,6 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
         return found != labels.constEnd() ? found.value() : key;
     };
 
-    int withSamples = 0;
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        if (!it.value().times.isEmpty())
-            ++withSamples;
 
     // One line per name: a name shared by two keys (two keys with the same
     // label, or a label equal to another key's serial) would merge their
@@ -521,12 +538,15 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     Bounds plotted;
     bool anyPoints = false;
     int position = 0;
+    int keyLines = 0;    // lines of keys other than "total"
+    int busyLines = 0;   // and those of them not at 0 users throughout
     const int paletteSize = keyPalette().size();
     for (const QByteArray &key : qAsConst(keys)) {
         const bool total = key == "total";
         const int index = total ? 0 : position++;
-        // With a single key in range the total would only repeat its line.
-        if (withSamples == 2 && total)
+        // With a single key in use the total would only repeat its line
+        // ("total" comes last).
+        if (total && keyLines > 0 && busyLines <= 1)
             continue;
         const PlotSeries &samples = *series.constFind(key);
         const QString keyText = QString::fromUtf8(key);
@@ -543,11 +563,16 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
         if (record.values.size() != n)
             record.values.resize(n);
         Pending entry;
-        entry.points = cachedStepPoints(key, record.times, record.values, holdUntil, lo, hi, columns,
+        const double startValue = heldAt(key);
+        entry.points = cachedStepPoints(key, record.times, record.values, startValue, holdUntil, lo, hi, columns,
                                         &record.yMin, &record.yMax);
-        if (n > 0) {
-            record.xMin = record.times.front() * 1000.0;
-            record.xMax = record.times.back() * 1000.0;
+        if (!entry.points.isEmpty()) {
+            if (!total) {
+                ++keyLines;
+                busyLines += record.yMax > 0.0 ? 1 : 0;
+            }
+            record.xMin = std::isnan(startValue) ? record.times.front() * 1000.0 : lo;
+            record.xMax = n > 0 ? record.times.back() * 1000.0 : lo;
             if (!anyPoints) {
                 plotted = {record.xMin, record.xMax, record.yMin, record.yMax};
                 anyPoints = true;

@@ -58,8 +58,12 @@ public:
 
     // Replaces every line with the keys' series of one range (start and end
     // in seconds since the epoch); a key is named by its label when it has one.
+    // `held` gives, per key, the users held at the range's start (those of
+    // its last sample before the range): the key's line starts there with
+    // that count, also when the range has no sample of the key at all.
+    // Tooltips and clicks still report only the samples.
     void showSeries(const SeriesMap &series, const QHash<QString, QString> &labels,
-                    qint64 start, qint64 end);
+                    qint64 start, qint64 end, const QHash<QByteArray, double> &held = {});
 
     void clearSeries();
     // xs in seconds since the epoch, ys in active users.
@@ -93,13 +97,15 @@ public:
 
     // The corner points (x in milliseconds) that draw samples (times in
     // seconds, ascending) as steps, the last value held until `holdUntil`
-    // when that lies after the last sample. When there are more samples than
-    // `columns` pixel columns across [rangeStart, rangeEnd] (milliseconds)
-    // can show, each column (a whole number of seconds, at most a pixel's
-    // worth) keeps only its first, lowest, highest and last sample, so no
-    // step or peak is lost.
+    // when that lies after the last sample. A `held` value that is a number
+    // starts the steps at `rangeStart` with that value. When there are more
+    // samples than `columns` pixel columns across [rangeStart, rangeEnd]
+    // (milliseconds) can show, each column (a whole number of seconds, at
+    // most a pixel's worth) keeps only its first, lowest, highest and last
+    // sample, so no step or peak is lost.
     static QVector<QPointF> stepPoints(const QVector<qint64> &times, const QVector<double> &values,
-                                       double holdUntil, double rangeStart, double rangeEnd, int columns);
+                                       double holdUntil, double rangeStart, double rangeEnd, int columns,
+                                       double held = std::numeric_limits<double>::quiet_NaN());
 
     // Whole-user y axis: 0 up to a round number above `maximum`, and the tick
     // count that labels whole steps of 1, 2, 5, 10, 20, 50, ...
@@ -132,8 +138,9 @@ private:
     void placeTooltip();
     int pixelColumns() const;
     QVector<QPointF> cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
-                                      const QVector<double> &values, double holdUntil, double rangeStart,
-                                      double rangeEnd, int columns, double *yMin, double *yMax);
+                                      const QVector<double> &values, double held, double holdUntil,
+                                      double rangeStart, double rangeEnd, int columns, double *yMin,
+                                      double *yMax);
 
     // What was drawn for a key's samples up to its last pixel column, kept
     // so that a refresh that only appends samples draws only the new ones.
@@ -143,6 +150,7 @@ private:
         QVector<double> values;
         double width = 0.0;         // of a pixel column, in ms (0: not reduced)
         bool reduce = false;
+        QPointF start{0.0, std::numeric_limits<double>::quiet_NaN()};   // the held start, if any
         int cut = 0;                // samples before this are drawn for good
         QVector<QPointF> head;      // their points
         double previous = 0.0;      // the value drawn last among them

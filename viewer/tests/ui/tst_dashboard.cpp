@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -160,6 +161,7 @@ private slots:
     void rangesUnder30SecondsIgnored_data();
     void rangesUnder30SecondsIgnored();
     void totalLineOnlyWithTwoOrMoreKeys();
+    void linesStartWithWhatIsOpen();
     void labelsReplaceKeyNames();
     void timerReloadsOnlyGrownLog();
     void clickInspectsInstantAndShowLatestRestores();
@@ -243,6 +245,40 @@ void TestDashboard::rangesUnder30SecondsIgnored()
     }
 }
 
+// A line starts at the range's start with the users its key held there,
+// and a key without a change in the range is a flat line; the records that
+// tooltips and clicks read hold only real samples.
+void TestDashboard::linesStartWithWhatIsOpen()
+{
+    Dashboard d;
+    d.setLogFile(writeLog(twoKeyLog));
+    SETTLE(d);
+    const auto points = [&d](const char *name) {
+        const SeriesRecord &r = d.plot()->records().at(name);
+        return r.series ? r.series->pointsVector() : QVector<QPointF>();
+    };
+    const auto ms = [](const QDateTime &t) { return double(t.toMSecsSinceEpoch()); };
+
+    // From the middle of 111's two sessions, over the logoff an hour ago.
+    const QDateTime t0 = early.addSecs(600);
+    const QDateTime t1 = now.addSecs(-3000);
+    const QDateTime logoff = now.addSecs(-3600);
+    d.updatePlots(t0, t1, false);
+    SETTLE(d);
+    QCOMPARE(plottedNames(d), QStringList({"111", "222"}));
+    QCOMPARE(points("111"), (QVector<QPointF>{{ms(t0), 2}, {ms(logoff), 2}, {ms(logoff), 1}, {ms(t1), 1}}));
+    QCOMPARE(points("222"), (QVector<QPointF>{{ms(t0), 0}, {ms(t1), 0}}));   // idle since three days
+    QCOMPARE(d.plot()->records().at("111").times, QVector<qint64>{logoff.toSecsSinceEpoch()});
+    QCOMPARE(d.plot()->yAxis()->max(), 3.0);
+
+    // No change inside: a flat line at 2, no sample to report.
+    const QDateTime t2 = early.addSecs(1200);
+    d.updatePlots(t0, t2, false);
+    SETTLE(d);
+    QCOMPARE(points("111"), (QVector<QPointF>{{ms(t0), 2}, {ms(t2), 2}}));
+    QVERIFY(d.plot()->records().at("111").times.isEmpty());
+}
+
 void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
 {
     Dashboard d;
@@ -252,11 +288,13 @@ void TestDashboard::totalLineOnlyWithTwoOrMoreKeys()
     // Default range, the past week: both keys and the total.
     QCOMPARE(plottedNames(d), QStringList({"111", "222", "total"}));
 
-    // Past day: only key 111 has samples; the total would repeat it.
+    // Past day: only key 111 is in use; 222 holds no users all day (a flat
+    // line at 0, without samples), and the total would repeat 111's line.
     d.updatePlots(now.addDays(-1), now, false);
     SETTLE(d);
-    QCOMPARE(plottedNames(d), QStringList({"111"}));
-    QCOMPARE(d.plot()->records().count("222"), std::size_t(1));   // listed, without points
+    QCOMPARE(plottedNames(d), QStringList({"111", "222"}));
+    QCOMPARE(d.plot()->records().count("222"), std::size_t(1));
+    QVERIFY(d.plot()->records().at("222").times.isEmpty());
     QCOMPARE(d.plot()->xAxis()->min(), now.addDays(-1));
     QCOMPARE(d.plot()->xAxis()->max(), now);
     // Whole users from none to a round number above the peak of 2.
@@ -460,7 +498,7 @@ void TestDashboard::presetAndCustomRangeSetFollowing()
     SETTLE(d);
     QVERIFY(d.followsNow());
     QVERIFY(qAbs(d.displayedRange().first.secsTo(d.displayedRange().second) - 86400) < 5);
-    QCOMPARE(plottedNames(d), QStringList({"111"}));
+    QCOMPARE(plottedNames(d), QStringList({"111", "222"}));
 
     auto *zoom = d.dateRange()->findChild<QToolButton *>("zoomOutButton");
     QTest::mouseClick(zoom, Qt::LeftButton);

@@ -116,11 +116,13 @@ private slots:
         QCOMPARE(tableText(&model), QStringLiteral("10.0.0.2|0 d 00:04:00;10.0.0.1|0 d 00:01:40;"
                                                    "10.0.0.3|0 d 00:00:30"));
 
-        // A narrower range re-queries; a client seen only at the range's end is listed with 0.
-        model.setRange(at(9, 1, 40), at(9, 6));
+        // A narrower range re-queries. Sessions open at its start count from
+        // there (10.0.0.1 for 20 s, 10.0.0.2 for 3:40); a client whose
+        // session opens at the range's end is listed with 0.
+        model.setRange(at(9, 1, 20), at(9, 6));
         QVERIFY(settled(model));
         QCOMPARE(tableText(&model),
-                 QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
+                 QStringLiteral("10.0.0.2|0 d 00:03:40;10.0.0.1|0 d 00:00:20;10.0.0.3|0 d 00:00:00"));
 
         model.setRange(at(10, 0), at(9, 0));  // end before start: nothing
         QVERIFY(settled(model));
@@ -128,12 +130,12 @@ private slots:
 
         // Two ranges asked in a row: only the answer to the second is shown.
         model.setRange(at(9, 0), at(10, 0));
-        model.setRange(at(9, 1, 40), at(9, 6));
+        model.setRange(at(9, 1, 20), at(9, 6));
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QVERIFY(settled(model));
         QCOMPARE(resets.size(), 1);
         QCOMPARE(tableText(&model),
-                 QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
+                 QStringLiteral("10.0.0.2|0 d 00:03:40;10.0.0.1|0 d 00:00:20;10.0.0.3|0 d 00:00:00"));
     }
 
     // A client text of any length shows cut in its cell (more of it in the
@@ -228,11 +230,11 @@ private slots:
         QCOMPARE(tableText(view->model()).count(QLatin1Char(';')), 2);
 
         // Either editor re-queries at once.
-        start->setDateTime(at(9, 1, 40));
+        start->setDateTime(at(9, 1, 20));
         end->setDateTime(at(9, 6));
         QVERIFY(settled(*dialog.usageModel()));
         QCOMPARE(tableText(view->model()),
-                 QStringLiteral("10.0.0.2|0 d 00:03:20;10.0.0.3|0 d 00:00:00"));
+                 QStringLiteral("10.0.0.2|0 d 00:03:40;10.0.0.1|0 d 00:00:20;10.0.0.3|0 d 00:00:00"));
 
         buttons->button(QDialogButtonBox::Close)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
