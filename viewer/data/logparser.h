@@ -31,8 +31,32 @@ class SampleStore;
 // the same however many clients are active. A sample written for a second
 // earlier than its series' last one waits, with its full client list, until
 // mergeOutOfOrder() puts it in place.
+//
+// A line is read in two steps: the LineReader cuts it out of the text,
+// splits and trims its fields, classifies the event and converts the time
+// stamp (a Line); apply() then takes it into the sessions and series. The
+// reader depends only on the lines before it, not on the sessions, so it can
+// run ahead on another thread with a copy of the parser's reader, which is
+// handed back when it has read what it was given.
 class LogParser
 {
+public:
+    enum class Event : quint8 { Other, Start, Logon, Logoff, Connect };
+
+    // A line of at least five fields, with views into the text it was cut
+    // from (or into the reader's unfinished line).
+    struct Line
+    {
+        const char *date;     // field 0 as written
+        const char *time;     // field 1, trimmed
+        const char *client;   // field 3, trimmed
+        const char *detail;   // field 5, trimmed ("" when absent)
+        const char *key;      // field 6, trimmed (nullptr when absent)
+        quint32 dateLength, timeLength, clientLength, detailLength, keyLength;
+        qint64 seconds;       // of the time stamp text date + ' ' + time
+        Event event;
+    };
+
     // A time stamp text; the usual ones (19 bytes) are kept without a heap
     // block, so copying and comparing them per line stays cheap.
     class StampText
@@ -66,7 +90,33 @@ class LogParser
         std::string heapText;
     };
 
-public:
+    // Cuts lines out of blocks of text and decodes them (see Line). The
+    // time stamps are converted in the order the lines come (see
+    // TimestampCache); a line not yet ended is kept until the next block.
+    class LineReader
+    {
+    public:
+        LineReader();
+        // Decodes one line (without its line end); false when it has fewer
+        // than five fields.
+        bool decode(const char *begin, const char *end, Line &out);
+        // Calls f(begin, end, carried) for every complete line of the block,
+        // in order; `carried` when the line began in an earlier block (it is
+        // then in the reader's own buffer, valid only during the call).
+        template<typename F> void cut(const char *data, std::size_t length, F f);
+        bool hasPartialLine() const { return !partialLine.empty(); }
+        // Takes the unfinished line out, as it stands.
+        std::string takePartialLine();
+        std::size_t heapBytes() const;
+
+    private:
+        StampText stamp;          // the last time stamp text converted
+        qint64 stampSeconds = -1; // and its value
+        bool haveStamp = false;
+        TimestampCache times;
+        std::string partialLine;  // unfinished last line of the blocks so far
+    };
+
     explicit LogParser(SampleStore &store);
 
     // Parses every complete line of the block; an unfinished last line is
@@ -75,12 +125,15 @@ public:
 
     // Parses one line (without its line end).
     void parseLine(const char *begin, const char *end);
+    // Takes in a line the reader decoded; lines must come in file order.
+    void apply(const Line &line);
+    LineReader &lineReader() { return reader; }
 
     // The end of the text so far: parses the unfinished last line, if any,
     // as it stands, and merges the samples written out of time order.
     void finish();
 
-    bool hasPartialLine() const { return !partialLine.empty(); }
+    bool hasPartialLine() const { return reader.hasPartialLine(); }
     void parsePartialLine();
     void mergeOutOfOrder();
     bool hasOutOfOrder() const { return outOfOrderEntries > 0; }
@@ -97,13 +150,59 @@ public:
     std::size_t storedBytes() const;
 
 private:
+    // Session counts per client number of one key: open addressing, so a
+    // logon or logoff allocates nothing once the table has its size.
+    class ClientCounts
+    {
+    public:
+        qint32 get(quint32 client) const
+        {
+            if (slots.empty())
+                return 0;
+            for (std::size_t i = slotOf(client);; i = (i + 1) & mask()) {
+                if (slots[i].client == client)
+                    return slots[i].count;
+                if (slots[i].client == none)
+                    return 0;
+            }
+        }
+        // A count of 0 or less removes the client.
+        void set(quint32 client, qint32 count);
+        template<typename F> void forEach(F f) const
+        {
+            if (used == 0)
+                return;
+            for (const Slot &s : slots)
+                if (s.client != none)
+                    f(s.client, s.count);
+        }
+        void clear();
+        std::size_t size() const { return used; }
+        std::size_t heapBytes() const { return slots.capacity() * sizeof(Slot); }
+
+    private:
+        static constexpr quint32 none = 0xffffffffu;
+        struct Slot
+        {
+            quint32 client;
+            qint32 count;
+        };
+        std::size_t mask() const { return slots.size() - 1; }
+        std::size_t slotOf(quint32 client) const { return std::size_t(client * 0x9e3779b1u) & mask(); }
+        void erase(std::size_t at);
+        void rehash(std::size_t size);
+
+        std::vector<Slot> slots;   // a power of two in size, at most half used
+        std::size_t used = 0;
+    };
+
     struct KeyState
     {
         QByteArray text;
         int series = -1;               // store key number once it has a sample
         bool active = false;           // has an entry in activeByKey
         bool tailIsLastWrite = false;  // its last sample went to its series' end
-        std::unordered_map<quint32, qint32> clients;   // its activeByKey entry
+        ClientCounts clients;          // its activeByKey entry
         qint32 sessions = 0;                           // sum of those counts
         std::vector<quint32> changed;   // clients changed since its last sample
         SampleSeries::Replacements outOfOrder;
@@ -138,14 +237,45 @@ private:
     StampText lastConnectStamp;
     qint32 logonsThisSecond = 0;
 
-    StampText stamp;          // time stamp text of the current line
-    qint64 stampSeconds = -1; // and its value
-    bool haveStamp = false;
-    TimestampCache times;
-
-    std::string partialLine;  // unfinished last line of the blocks fed so far
+    LineReader reader;
 
     std::size_t outOfOrderEntries = 0;
     bool earlyMerge = true;
     bool stopped = false;
 };
+
+template<typename F>
+void LogParser::LineReader::cut(const char *data, std::size_t length, F f)
+{
+    const char *p = data;
+    const char *end = data + length;
+    if (!partialLine.empty()) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', length));
+        if (!nl) {
+            partialLine.append(p, length);
+            return;
+        }
+        partialLine.append(p, std::size_t(nl - p));
+        const char *b = partialLine.data();
+        const char *e = b + partialLine.size();
+        if (e > b && e[-1] == '\r')
+            --e;
+        f(b, e, true);
+        partialLine.clear();
+        if (partialLine.capacity() > (1u << 16))
+            partialLine.shrink_to_fit();
+        p = nl + 1;
+    }
+    while (p < end) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!nl) {
+            partialLine.assign(p, std::size_t(end - p));
+            return;
+        }
+        const char *e = nl;
+        if (e > p && e[-1] == '\r')
+            --e;
+        f(p, e, false);
+        p = nl + 1;
+    }
+}
