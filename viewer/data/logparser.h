@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clientcounts.h"
 #include "sampleseries.h"
 #include "timestampcache.h"
 
@@ -79,12 +80,33 @@ public:
             return length == o.length && std::memcmp(data(), o.data(), length) == 0;
         }
         bool operator!=(const StampText &o) const { return !(*this == o); }
-        bool equals(std::string_view date, std::string_view time) const;
+        bool equals(std::string_view date, std::string_view time) const
+        {
+            if (length != date.size() + 1 + time.size())
+                return false;
+            if (date.size() == 10 && time.size() == 8) {
+                // "MM/DD/YYYY HH:MM:SS": the time first, it changes most.
+                quint64 a, b;
+                std::memcpy(&a, inlineText + 11, 8);
+                std::memcpy(&b, time.data(), 8);
+                if (a != b)
+                    return false;
+                std::memcpy(&a, inlineText, 8);
+                std::memcpy(&b, date.data(), 8);
+                quint16 c, d;
+                std::memcpy(&c, inlineText + 8, 2);
+                std::memcpy(&d, date.data() + 8, 2);
+                return a == b && c == d;
+            }
+            return equalsSlow(date, time);
+        }
         const char *data() const { return length <= sizeof inlineText ? inlineText : heapText.data(); }
         std::size_t size() const { return length; }
         std::size_t heapBytes() const { return heapText.capacity(); }
 
     private:
+        bool equalsSlow(std::string_view date, std::string_view time) const;
+
         std::size_t length = 0;
         char inlineText[24] = {};
         std::string heapText;
@@ -150,52 +172,6 @@ public:
     std::size_t storedBytes() const;
 
 private:
-    // Session counts per client number of one key: open addressing, so a
-    // logon or logoff allocates nothing once the table has its size.
-    class ClientCounts
-    {
-    public:
-        qint32 get(quint32 client) const
-        {
-            if (slots.empty())
-                return 0;
-            for (std::size_t i = slotOf(client);; i = (i + 1) & mask()) {
-                if (slots[i].client == client)
-                    return slots[i].count;
-                if (slots[i].client == none)
-                    return 0;
-            }
-        }
-        // A count of 0 or less removes the client.
-        void set(quint32 client, qint32 count);
-        template<typename F> void forEach(F f) const
-        {
-            if (used == 0)
-                return;
-            for (const Slot &s : slots)
-                if (s.client != none)
-                    f(s.client, s.count);
-        }
-        void clear();
-        std::size_t size() const { return used; }
-        std::size_t heapBytes() const { return slots.capacity() * sizeof(Slot); }
-
-    private:
-        static constexpr quint32 none = 0xffffffffu;
-        struct Slot
-        {
-            quint32 client;
-            qint32 count;
-        };
-        std::size_t mask() const { return slots.size() - 1; }
-        std::size_t slotOf(quint32 client) const { return std::size_t(client * 0x9e3779b1u) & mask(); }
-        void erase(std::size_t at);
-        void rehash(std::size_t size);
-
-        std::vector<Slot> slots;   // a power of two in size, at most half used
-        std::size_t used = 0;
-    };
-
     struct KeyState
     {
         QByteArray text;
@@ -221,7 +197,7 @@ private:
 
     SampleStore *samples;
     std::vector<KeyState> keys;
-    std::unordered_map<std::string_view, int> keyIndexes;   // views into keys' texts
+    std::unordered_map<std::string_view, int, TextHash> keyIndexes;   // views into keys' texts
     std::vector<int> activeKeys;    // keys of activeByKey
     std::vector<int> pendingKeys;   // keys with a sample in this parse
     int totalKey = 0;

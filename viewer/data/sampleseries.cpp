@@ -347,18 +347,8 @@ void SampleSeries::seal()
     if (tailKnown) {
         if (reset)
             tail.clear();
-        const auto byClient = [](const Change &a, quint32 client) { return a.client < client; };
-        for (std::size_t j = start; j < end; ++j) {
-            const auto it = std::lower_bound(tail.begin(), tail.end(), v[j].client, byClient);
-            if (it != tail.end() && it->client == v[j].client) {
-                if (v[j].count > 0)
-                    it->count = v[j].count;
-                else
-                    tail.erase(it);
-            } else if (v[j].count > 0) {
-                tail.insert(it, v[j]);
-            }
-        }
+        for (std::size_t j = start; j < end; ++j)
+            tail.set(v[j].client, v[j].count);
     }
     openChanges.clear();
 }
@@ -395,8 +385,17 @@ quint8 *SampleSeries::reserveTail(std::size_t n)
 // packed sample.
 void SampleSeries::startBlock()
 {
-    if (!tailKnown) {
-        tail = blocks.empty() ? std::vector<Change>() : stateAfterBlock(blocks.size() - 1);
+    std::vector<Change> snapshot;
+    if (tailKnown) {
+        snapshot.reserve(tail.size());
+        tail.forEach([&snapshot](quint32 client, qint32 count) { snapshot.push_back(Change{client, count}); });
+        std::sort(snapshot.begin(), snapshot.end(), [](const Change &a, const Change &b) { return a.client < b.client; });
+    } else {
+        if (!blocks.empty())
+            snapshot = stateAfterBlock(blocks.size() - 1);
+        tail.clear();
+        for (const Change &c : snapshot)
+            tail.set(c.client, c.count);
         tailKnown = true;
     }
     if (chunks.empty()) {
@@ -412,10 +411,10 @@ void SampleSeries::startBlock()
     b.firstTime = openTime;
     b.lastTime = openTime;
     blocks.push_back(b);
-    quint8 *const begin = reserveTail(10 + tail.size() * 10);
-    quint8 *out = putVarint(begin, tail.size());
+    quint8 *const begin = reserveTail(10 + snapshot.size() * 10);
+    quint8 *out = putVarint(begin, snapshot.size());
     quint32 previous = 0;
-    for (const Change &c : tail) {
+    for (const Change &c : snapshot) {
         out = putVarint(out, c.client - previous);
         out = putVarint(out, quint64(c.count));
         previous = c.client;
@@ -448,7 +447,8 @@ void SampleSeries::merge(const Replacements &replacements)
     // part stay in their chunks.
     SampleSeries out;
     out.sealedCount = from;
-    out.tail = start;
+    for (const Change &c : start)
+        out.tail.set(c.client, c.count);
     State old;
     for (const Change &c : start)
         old.set(c.client, c.count);
@@ -620,5 +620,5 @@ void SampleSeries::clear()
 std::size_t SampleSeries::storedBytes() const
 {
     return sizeof(*this) + blocks.capacity() * sizeof(Block) + chunks.capacity() * sizeof(Chunk) + chunkBytes
-            + tail.capacity() * sizeof(Change) + openChanges.capacity() * sizeof(Change);
+            + tail.heapBytes() + openChanges.capacity() * sizeof(Change);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clientcounts.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -234,9 +236,9 @@ private:
     std::vector<Chunk> chunks;
     std::size_t chunkBytes = 0;  // held by the chunks
     std::size_t deadBytes = 0;   // of blocks that merges replaced
-    // The clients present after the last packed sample, sorted (when
-    // tailKnown; otherwise read back from the last block when needed).
-    std::vector<Change> tail;
+    // The clients present after the last packed sample (when tailKnown;
+    // otherwise read back from the last block when needed).
+    ClientCounts tail;
     bool tailKnown = true;
     int sealedCount = 0;
     bool hasOpen = false;
