@@ -387,6 +387,8 @@ void LogParser::parseLine(const char *begin, const char *end)
 
 void LogParser::apply(const Line &line)
 {
+    if (stopped)
+        return;
     const qint64 t = line.seconds;
     const std::string_view date(line.date, line.dateLength);
     const std::string_view timeOfDay(line.time, line.timeLength);
