@@ -175,9 +175,18 @@ LogParser::LogParser(SampleStore &store)
 
 int LogParser::keyIndex(std::string_view text)
 {
+    const std::size_t hash = TextHash()(text);
+    KeyHit &hit = keyHits[hash % 64];
+    if (hit.hash == hash && hit.index >= 0) {
+        const QByteArray &k = keys[std::size_t(hit.index)].text;
+        if (std::size_t(k.size()) == text.size() && std::memcmp(k.constData(), text.data(), text.size()) == 0)
+            return hit.index;
+    }
     auto it = keyIndexes.find(text);
-    if (it != keyIndexes.end())
+    if (it != keyIndexes.end()) {
+        hit = KeyHit{hash, it->second};
         return it->second;
+    }
     KeyState k;
     k.text = QByteArray(text.data(), int(text.size()));
     keys.push_back(std::move(k));

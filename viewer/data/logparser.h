@@ -198,6 +198,13 @@ private:
     SampleStore *samples;
     std::vector<KeyState> keys;
     std::unordered_map<std::string_view, int, TextHash> keyIndexes;   // views into keys' texts
+    // Key numbers last found, by hash: most lines name one of a few keys.
+    struct KeyHit
+    {
+        std::size_t hash = 0;
+        int index = -1;
+    };
+    KeyHit keyHits[64];
     std::vector<int> activeKeys;    // keys of activeByKey
     std::vector<int> pendingKeys;   // keys with a sample in this parse
     int totalKey = 0;

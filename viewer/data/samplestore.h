@@ -67,4 +67,12 @@ private:
     // Views into clientTexts (a QByteArray's characters stay where they are
     // when the vector moves it).
     std::unordered_map<std::string_view, quint32, TextHash> clientNumbers;
+    // Client numbers last found, by hash (checked against the text, so a
+    // number taken back by rollback() is never returned).
+    struct ClientHit
+    {
+        std::size_t hash = 0;
+        quint32 number = 0;
+    };
+    ClientHit clientHits[256];
 };
