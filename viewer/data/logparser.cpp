@@ -68,6 +68,14 @@ constexpr std::size_t outOfOrderBudget = 1 << 16;
 
 void LogParser::StampText::assign(std::string_view date, std::string_view time)
 {
+    if (date.size() == 10 && time.size() == 8 && heapText.empty()) {
+        // "MM/DD/YYYY HH:MM:SS", copied in fixed sizes.
+        length = 19;
+        std::memcpy(inlineText, date.data(), 10);
+        inlineText[10] = ' ';
+        std::memcpy(inlineText + 11, time.data(), 8);
+        return;
+    }
     length = date.size() + 1 + time.size();
     char *out;
     if (length <= sizeof inlineText) {

@@ -8,8 +8,7 @@
 // Input: byte 0 picks the first cut, byte 1 the second; byte 2: bit 0
 // whether each growth is first abandoned by the progress handler, bit 1
 // whether the parts are read in two stages, the rest the block size of two
-// stages (16 to 2347 bytes); the
-// rest of the input is the log.
+// stages (16 to 2347 bytes); the rest of the input is the log.
 
 #include "logdata.h"
 #include "samplestore.h"
