@@ -4,16 +4,16 @@
 
 void ClientCounts::set(quint32 client, qint32 count)
 {
-    if (slots.empty()) {
+    if (table.empty()) {
         if (count <= 0)
             return;
         rehash(16);
     }
     std::size_t i = slotOf(client);
-    for (; slots[i].client != none; i = (i + 1) & mask()) {
-        if (slots[i].client == client) {
+    for (; table[i].client != none; i = (i + 1) & mask()) {
+        if (table[i].client == client) {
             if (count > 0)
-                slots[i].count = count;
+                table[i].count = count;
             else
                 erase(i);
             return;
@@ -21,12 +21,12 @@ void ClientCounts::set(quint32 client, qint32 count)
     }
     if (count <= 0)
         return;
-    if (2 * (used + 1) > slots.size()) {
-        rehash(2 * slots.size());
+    if (2 * (used + 1) > table.size()) {
+        rehash(2 * table.size());
         set(client, count);
         return;
     }
-    slots[i] = Slot{client, count};
+    table[i] = Slot{client, count};
     ++used;
 }
 
@@ -35,39 +35,39 @@ void ClientCounts::set(quint32 client, qint32 count)
 void ClientCounts::erase(std::size_t at)
 {
     std::size_t hole = at;
-    for (std::size_t i = (at + 1) & mask(); slots[i].client != none; i = (i + 1) & mask()) {
-        const std::size_t home = slotOf(slots[i].client);
+    for (std::size_t i = (at + 1) & mask(); table[i].client != none; i = (i + 1) & mask()) {
+        const std::size_t home = slotOf(table[i].client);
         // Movable when its home is not within (hole, i], cyclically.
         if (((i - home) & mask()) >= ((i - hole) & mask())) {
-            slots[hole] = slots[i];
+            table[hole] = table[i];
             hole = i;
         }
     }
-    slots[hole].client = none;
+    table[hole].client = none;
     --used;
 }
 
 void ClientCounts::rehash(std::size_t size)
 {
     std::vector<Slot> old(size, Slot{none, 0});
-    old.swap(slots);
+    old.swap(table);
     used = 0;
     for (const Slot &s : old) {
         if (s.client == none)
             continue;
         std::size_t i = slotOf(s.client);
-        while (slots[i].client != none)
+        while (table[i].client != none)
             i = (i + 1) & mask();
-        slots[i] = s;
+        table[i] = s;
         ++used;
     }
 }
 
 void ClientCounts::clear()
 {
-    if (slots.size() > 64)
-        std::vector<Slot>().swap(slots);
+    if (table.size() > 64)
+        std::vector<Slot>().swap(table);
     else
-        std::fill(slots.begin(), slots.end(), Slot{none, 0});
+        std::fill(table.begin(), table.end(), Slot{none, 0});
     used = 0;
 }

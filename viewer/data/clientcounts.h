@@ -15,12 +15,12 @@ class ClientCounts
 public:
     qint32 get(quint32 client) const
     {
-        if (slots.empty())
+        if (table.empty())
             return 0;
         for (std::size_t i = slotOf(client);; i = (i + 1) & mask()) {
-            if (slots[i].client == client)
-                return slots[i].count;
-            if (slots[i].client == none)
+            if (table[i].client == client)
+                return table[i].count;
+            if (table[i].client == none)
                 return 0;
         }
     }
@@ -30,13 +30,13 @@ public:
     {
         if (used == 0)
             return;
-        for (const Slot &s : slots)
+        for (const Slot &s : table)
             if (s.client != none)
                 f(s.client, s.count);
     }
     void clear();
     std::size_t size() const { return used; }
-    std::size_t heapBytes() const { return slots.capacity() * sizeof(Slot); }
+    std::size_t heapBytes() const { return table.capacity() * sizeof(Slot); }
 
 private:
     static constexpr quint32 none = 0xffffffffu;
@@ -45,12 +45,12 @@ private:
         quint32 client;
         qint32 count;
     };
-    std::size_t mask() const { return slots.size() - 1; }
+    std::size_t mask() const { return table.size() - 1; }
     std::size_t slotOf(quint32 client) const { return std::size_t(client * 0x9e3779b1u) & mask(); }
     void erase(std::size_t at);
     void rehash(std::size_t size);
 
-    std::vector<Slot> slots;   // a power of two in size, at most half used
+    std::vector<Slot> table;   // a power of two in size, at most half used
     std::size_t used = 0;
 };
 
