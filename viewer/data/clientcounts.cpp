@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ClientCounts::set(quint32 client, qint32 count)
+void ClientCounts::change(quint32 client, qint32 count)
 {
     if (table.empty()) {
         if (count <= 0)
@@ -23,7 +23,7 @@ void ClientCounts::set(quint32 client, qint32 count)
         return;
     if (2 * (used + 1) > table.size()) {
         rehash(2 * table.size());
-        set(client, count);
+        change(client, count);
         return;
     }
     table[i] = Slot{client, count};

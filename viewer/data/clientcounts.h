@@ -25,7 +25,19 @@ public:
         }
     }
     // A count of 0 or less removes the client.
-    void set(quint32 client, qint32 count);
+    void set(quint32 client, qint32 count)
+    {
+        // A client already there keeping a count: in place.
+        if (count > 0 && !table.empty()) {
+            for (std::size_t i = slotOf(client); table[i].client != none; i = (i + 1) & mask()) {
+                if (table[i].client == client) {
+                    table[i].count = count;
+                    return;
+                }
+            }
+        }
+        change(client, count);
+    }
     template<typename F> void forEach(F f) const
     {
         if (used == 0)
@@ -47,6 +59,7 @@ private:
     };
     std::size_t mask() const { return table.size() - 1; }
     std::size_t slotOf(quint32 client) const { return std::size_t(client * 0x9e3779b1u) & mask(); }
+    void change(quint32 client, qint32 count);
     void erase(std::size_t at);
     void rehash(std::size_t size);
 

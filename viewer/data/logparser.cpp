@@ -214,7 +214,7 @@ quint32 LogParser::clientNumber(std::string_view text)
     return number;
 }
 
-SampleSeries &LogParser::seriesOf(int key)
+inline SampleSeries &LogParser::seriesOf(int key)
 {
     KeyState &k = keys[std::size_t(key)];
     if (k.series < 0) {
@@ -231,11 +231,15 @@ bool LogParser::countsInTotal(int key) const
     return activeKeys.size() <= 1 || key != totalKey;
 }
 
-void LogParser::activate(int key)
+inline void LogParser::activate(int key)
+{
+    if (!keys[std::size_t(key)].active)
+        activateNew(key);
+}
+
+void LogParser::activateNew(int key)
 {
     KeyState &k = keys[std::size_t(key)];
-    if (k.active)
-        return;
     if (activeKeys.size() == 1 && activeKeys.front() == totalKey) {
         // "total" stops counting once a second key appears.
         keys[std::size_t(totalKey)].clients.forEach([this](quint32 client, qint32 count) {

@@ -189,6 +189,7 @@ private:
     SampleSeries &seriesOf(int key);
     bool countsInTotal(int key) const;
     void activate(int key);
+    void activateNew(int key);
     void changeCount(int key, quint32 client, qint32 old, qint32 count);
     void fullState(int key, std::vector<SampleSeries::Change> &out) const;
     void store(int key, qint64 t);
