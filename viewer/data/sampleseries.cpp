@@ -529,8 +529,13 @@ void SampleSeries::merge(const Replacements &replacements)
         chunks.push_back(std::move(chunk));
     chunkBytes += out.chunkBytes;
     blocks = std::move(merged);
-    if (deadBytes > 65536 && deadBytes > chunkBytes / 2)
-        compact();
+    if (deadBytes > 65536) {
+        std::size_t live = 0;
+        for (const Block &block : blocks)
+            live += block.size;
+        if (deadBytes > live / 2)
+            compact();
+    }
 }
 
 // Copies the blocks into fresh chunks, leaving out the bytes of blocks that

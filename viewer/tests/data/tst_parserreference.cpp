@@ -259,6 +259,7 @@ private slots:
     void twoStagesMatchOneThread_data();
     void twoStagesMatchOneThread();
     void twoStagesGrowth();
+    void lateLinesThroughoutTheLog();
 };
 
 void TestParserReference::exampleLog()
@@ -525,6 +526,36 @@ void TestParserReference::twoStagesGrowth()
                 qWarning() << "round" << round << "cut" << cut;
                 return;
             }
+        }
+    }
+}
+
+// Lines written late, for seconds all through a long log, put samples into
+// the series' past: the series is rewritten from the first of them on and
+// its storage compacted, and it still reads as the plain parse.
+void TestParserReference::lateLinesThroughoutTheLog()
+{
+    QByteArray log;
+    const char *clients[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < 24000; ++i)
+        log += line(2 * i, i % 3 == 2 ? logoff : logon, clients[i % 5], "PC", i % 4 ? "111" : "222");
+    for (int i = 0; i < 400; ++i)
+        log += line(2 * (i * 59 % 24000) + 1, i % 2 ? logoff : logon, clients[i % 5], "PC", "111");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("late.log");
+    writeFile(path, log);
+    std::istringstream in(log.toStdString());
+    const Series expected = referenceParse(in);
+    for (int threads : {1, 2}) {
+        const LogData data(path.toUtf8(), parseOptions(threads, 1 << 16));
+        compareSeries(data.series(), expected);
+        // Every block read back from its snapshot, as the views start there.
+        const SampleSeries *total = data.store().find("total");
+        QVERIFY(total);
+        SampleSeries::Reader reader(*total);
+        for (int i = total->size() - 1; i >= 0; i -= 997) {
+            reader.moveTo(i);
+            QCOMPARE(data.store().clientMap(reader.state()), expected.value("total")[i].activeClients);
         }
     }
 }
