@@ -207,3 +207,47 @@ std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::ve
     clients.finish();
     return result;
 }
+
+std::vector<qint64> secondsAtOrAbove(const SampleSeries &series, qint64 start, qint64 end)
+{
+    // First the seconds at each exact count, then summed from the top.
+    std::vector<qint64> result(1, 0);
+    if (end <= start)
+        return result;
+    auto add = [&result](qint32 sessions, qint64 seconds) {
+        if (seconds <= 0)
+            return;
+        const std::size_t n = std::size_t(std::max<qint32>(sessions, 0));
+        if (n >= result.size())
+            result.resize(n + 1, 0);
+        result[n] += seconds;
+    };
+
+    const int readable = series.firstReadable();
+    const int first = std::max(series.lowerBound(start), readable);
+    qint32 sessions = first > readable ? series.sessions(first - 1) : 0;
+    qint64 last = start;
+    for (SampleSeries::Cursor c(series, first); !c.atEnd() && c.time() < end; c.next()) {
+        add(sessions, c.time() - last);
+        last = c.time();
+        sessions = c.sessions();
+    }
+    add(sessions, end - last);
+
+    for (std::size_t n = result.size() - 1; n-- > 0;)
+        result[n] += result[n + 1];
+    return result;
+}
+
+qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent)
+{
+    const qint32 peak = qint32(secondsAtOrAbove.size()) - 1;
+    if (peak < 1)
+        return 0;
+    const qint64 inUse = secondsAtOrAbove[1];
+    for (qint32 n = 1; n < peak; ++n) {
+        if (secondsAtOrAbove[std::size_t(n) + 1] * 100 <= qint64(percent) * inUse)
+            return n;
+    }
+    return peak;
+}
