@@ -1,5 +1,7 @@
 #include "periodusage.h"
 
+#include "samplestore.h"
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -250,4 +252,23 @@ qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent)
             return n;
     }
     return peak;
+}
+
+SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now)
+{
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        if (s.firstReadable() < s.size())
+            last = std::max(last, s.lastTime());
+    }
+    const qint64 stop = last == std::numeric_limits<qint64>::min() ? std::min(end, now)
+                                                                    : std::min(end, std::max(now, last + 1));
+    SeatNeedMap result;
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        if (!s.isEmpty())
+            result.insert(store.keyText(k), secondsAtOrAbove(s, start, stop));
+    }
+    return result;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "plotseries.h"
 #include "sampleseries.h"
 
 #include <QtGlobal>
 
 #include <vector>
+
+class SampleStore;
 
 // Use of one key in one stretch of time [start, end): the series read as a
 // step function, each sample's session count holding from its second until
@@ -41,3 +44,9 @@ std::vector<qint64> secondsAtOrAbove(const SampleSeries &series, qint64 start, q
 // `percent` % of the time in use (element 1) with more than N sessions open;
 // 0 when there was no session at all.
 qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent);
+
+// secondsAtOrAbove for every key with samples ("total" included) over
+// [start, stop), where stop is `end`, but not past the present `now` (nor
+// before the end of the log's last second, when the log runs ahead of the
+// clock): the range of the usage report.
+SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now);
