@@ -8,6 +8,7 @@
 #include "timeseriesplot.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QPen>
@@ -107,7 +108,10 @@ void SeatNeedDialog::needAnswered(quint64 answered, const SeatNeedMap &answer)
     need = answer;
     waiting = false;
     ui->copyButton->setEnabled(true);
+    QElapsedTimer timer;
+    timer.start();
     showCurves();
+    qCDebug(lcTiming, "seat need drawn: %d keys, %lld ms", need.size(), timer.elapsed());
 }
 
 QString SeatNeedDialog::displayName(const QByteArray &key) const
