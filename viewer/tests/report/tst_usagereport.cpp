@@ -576,7 +576,10 @@ void TestUsageReport::seatNeedAgreesWithSeats()
             for (qint32 n = 1; n <= k.peak(); ++n)
                 area += k.secondsAtOrAbove[std::size_t(n)];
             QCOMPARE(area, sessionSeconds);
-            QVERIFY(k.peak() <= peak && k.peak() >= peak - 1);
+            // The period report's peak also counts a count carried in for
+            // no time at all; the seat need lists only counts held.
+            QVERIFY(k.peak() <= peak);
+            QCOMPARE(k.peak() > 0, sessionSeconds > 0);
         }
         QVERIFY(most >= 5);
 
