@@ -72,6 +72,10 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             optionsEnded = true;
             continue;
         }
+        if (arg == "--need") {
+            options.need = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;
@@ -86,6 +90,10 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             name = arg.left(eq);
             value = arg.mid(eq + 1);
             haveValue = true;
+        }
+        if (name == "--need") {
+            error = QStringLiteral("--need takes no value");
+            return false;
         }
         static const char *const known[] = {"--from", "--to", "--by", "--key", "--seats", "--format", "--labels"};
         bool isKnown = false;
@@ -114,6 +122,7 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             (isTo ? options.hasTo : options.hasFrom) = true;
             (isTo ? options.to : options.from) = t;
         } else if (name == "--by") {
+            options.hasBy = true;
             if (value == "day")
                 options.by = ReportPeriod::Day;
             else if (value == "week")
@@ -161,6 +170,11 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
     }
     if (!haveLog) {
         error = QStringLiteral("no log given");
+        return false;
+    }
+    if (options.need && (options.hasBy || !options.seats.empty())) {
+        error = QStringLiteral("--need covers every seat count over the whole range: not with %1")
+                .arg(options.hasBy ? QStringLiteral("--by") : QStringLiteral("--seats"));
         return false;
     }
     if (options.hasFrom && options.hasTo && options.from >= options.to) {
