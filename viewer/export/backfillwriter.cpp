@@ -52,6 +52,11 @@ BackfillWriter::BackfillWriter(const LogData &data, KeyNames &names)
     }
 }
 
+void BackfillWriter::setSeriesLabels(std::vector<std::pair<std::string, std::string>> labels)
+{
+    seriesLabels = std::move(labels);
+}
+
 bool BackfillWriter::write(std::FILE *out, qint64 from, qint64 to, qint64 step)
 {
     const SampleStore &store = data.store();
@@ -65,6 +70,8 @@ bool BackfillWriter::write(std::FILE *out, qint64 from, qint64 to, qint64 step)
             if (!label.empty())
                 set += ",label=\"" + escapedLabelValue(label) + "\"";
         }
+        for (const auto &extra : seriesLabels)
+            set += "," + extra.first + "=\"" + escapedLabelValue(extra.second) + "\"";
         labelSets[std::size_t(k)] = set + "}";
     }
 

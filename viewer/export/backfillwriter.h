@@ -3,6 +3,9 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 class KeyNames;
 class LogData;
@@ -24,6 +27,9 @@ public:
     qint64 firstTime() const { return first; }
     qint64 lastTime() const { return last; }
 
+    // Labels put on every series besides key and label (NAME, VALUE).
+    void setSeriesLabels(std::vector<std::pair<std::string, std::string>> labels);
+
     // False when writing failed.
     bool write(std::FILE *out, qint64 from, qint64 to, qint64 step);
 
@@ -32,4 +38,5 @@ private:
     KeyNames &names;
     qint64 first;
     qint64 last;
+    std::vector<std::pair<std::string, std::string>> seriesLabels;
 };

@@ -22,7 +22,7 @@ QByteArray exportHelp()
     return QByteArrayLiteral(
         "Usage: tallyexport LOG [--listen ADDRESS:PORT] [--labels conf.ini] [--interval SECONDS]\n"
         "       tallyexport LOG --backfill FILE [--from DATE] [--to DATE] [--step SECONDS]\n"
-        "                   [--labels conf.ini]\n"
+        "                   [--series-label NAME=VALUE]... [--labels conf.ini]\n"
         "\n"
         "The key server's use for Prometheus, from its log.\n"
         "\n"
@@ -45,6 +45,9 @@ QByteArray exportHelp()
         "  --to DATE        the end, not included (a date alone: the end of that day);\n"
         "                   default: now, or the log's last event if that is later\n"
         "  --step SECONDS   between two points; default 60\n"
+        "  --series-label NAME=VALUE  put this label on every series (repeatable):\n"
+        "                   give the job and instance labels that Prometheus puts on\n"
+        "                   the scrapes of this exporter, so the history joins them\n"
         "\n"
         "Both:\n"
         "  --labels FILE    add a label from the viewer's conf.ini ([SerialMap])\n"
@@ -69,6 +72,10 @@ int backfill(const ExportOptions &options, KeyNames &names, QByteArray &err, qin
     if (data.position() < 0)
         return fail(QStringLiteral("cannot read the log %1").arg(QString::fromUtf8(options.logPath)));
     BackfillWriter writer(data, names);
+    std::vector<std::pair<std::string, std::string>> extra;
+    for (const auto &label : options.seriesLabels)
+        extra.emplace_back(label.first.toStdString(), label.second.toStdString());
+    writer.setSeriesLabels(std::move(extra));
     const qint64 from = options.hasFrom ? options.from : writer.firstTime();
     const qint64 to = options.hasTo ? options.to : std::max(now, writer.lastTime()) + 1;
 

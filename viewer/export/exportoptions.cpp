@@ -41,6 +41,18 @@ bool listenAddress(const QByteArray &text)
     return wholeNumber(text.mid(colon + 1), 1, 65535, port);
 }
 
+// A Prometheus label name: a letter or "_", then letters, digits and "_".
+bool labelName(const QByteArray &text)
+{
+    if (text.isEmpty() || (text.at(0) >= '0' && text.at(0) <= '9'))
+        return false;
+    for (char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parseExportArguments(const QVector<QByteArray> &args, ExportOptions &options, QString &error)
@@ -81,7 +93,7 @@ bool parseExportArguments(const QVector<QByteArray> &args, ExportOptions &option
             haveValue = true;
         }
         static const char *const known[] = {"--listen", "--labels", "--interval", "--backfill",
-                                            "--from", "--to", "--step"};
+                                            "--from", "--to", "--step", "--series-label"};
         bool isKnown = false;
         for (const char *k : known)
             isKnown = isKnown || name == k;
@@ -133,6 +145,22 @@ bool parseExportArguments(const QVector<QByteArray> &args, ExportOptions &option
             }
             (isTo ? options.hasTo : options.hasFrom) = true;
             (isTo ? options.to : options.from) = t;
+            rangeOption = name;
+        } else if (name == "--series-label") {
+            const int at = value.indexOf('=');
+            const QByteArray label = value.left(at);
+            if (at < 0 || !labelName(label) || label.startsWith("__") || label == "key" || label == "label") {
+                error = QStringLiteral("--series-label: NAME=VALUE with a label name other than key and label,"
+                                       " not %1").arg(shown(value));
+                return false;
+            }
+            for (const auto &given : options.seriesLabels) {
+                if (given.first == label) {
+                    error = QStringLiteral("--series-label %1 given twice").arg(shown(label));
+                    return false;
+                }
+            }
+            options.seriesLabels.append(qMakePair(label, value.mid(at + 1)));
             rangeOption = name;
         } else if (name == "--step") {
             if (!wholeNumber(value, 1, 31 * 86400, options.step)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -22,6 +23,9 @@ struct ExportOptions
     bool hasTo = false;
     qint64 to = 0;                // first second after the range
     qint64 step = 60;             // seconds between two points
+    // NAME=VALUE labels put on every backfilled series (so that they match
+    // the labels Prometheus adds to what it scrapes, job and instance).
+    QVector<QPair<QByteArray, QByteArray>> seriesLabels;
 
     bool help = false;
 };

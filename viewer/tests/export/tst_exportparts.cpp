@@ -43,12 +43,14 @@ void TestExportParts::options()
     QCOMPARE(o.labelsPath, QByteArray("conf.ini"));
 
     QVERIFY(parseExportArguments({"my.log", "--backfill", "out.txt", "--from", "2022-03-14", "--to", "2022-03-14",
-                                  "--step", "300"}, o, error));
+                                  "--step", "300", "--series-label", "instance=a:1=2", "--series-label=job="},
+                                 o, error));
     QVERIFY(o.backfill && o.hasFrom && o.hasTo);
     QCOMPARE(o.backfillPath, QByteArray("out.txt"));
     QCOMPARE(o.from, localInstant(QDate(2022, 3, 14)));
     QCOMPARE(o.to, localInstant(QDate(2022, 3, 15)));   // the whole day
     QCOMPARE(o.step, qint64(300));
+    QCOMPARE(o.seriesLabels, (QVector<QPair<QByteArray, QByteArray>>{{"instance", "a:1=2"}, {"job", ""}}));
 
     // An IPv6 address needs its brackets.
     QVERIFY(!parseExportArguments({"my.log", "--listen", "::1:9100"}, o, error));
@@ -101,6 +103,7 @@ void TestExportParts::backfillText()
     labels.serialMap.insert("222", "Lab \"2\"");
     KeyNames names(labels);
     BackfillWriter writer(data, names);
+    writer.setSeriesLabels({{"job", "a\"b"}});
     QCOMPARE(writer.firstTime(), base + 10);
     QCOMPARE(writer.lastTime(), base + 150);
 
@@ -118,22 +121,22 @@ void TestExportParts::backfillText()
     const QByteArray expected =
             "# HELP tally_sessions Open sessions, per key and in total (key \"total\").\n"
             "# TYPE tally_sessions gauge\n"
-            "tally_sessions{key=\"111\"} 3 " + at(60) + "\n"
-            "tally_sessions{key=\"111\"} 3 " + at(120) + "\n"
-            "tally_sessions{key=\"111\"} 2 " + at(180) + "\n"
-            "tally_sessions{key=\"total\"} 3 " + at(60) + "\n"
-            "tally_sessions{key=\"total\"} 3 " + at(120) + "\n"
-            "tally_sessions{key=\"total\"} 3 " + at(180) + "\n"
-            "tally_sessions{key=\"222\",label=\"Lab \\\"2\\\"\"} 1 " + at(180) + "\n"
+            "tally_sessions{key=\"111\",job=\"a\\\"b\"} 3 " + at(60) + "\n"
+            "tally_sessions{key=\"111\",job=\"a\\\"b\"} 3 " + at(120) + "\n"
+            "tally_sessions{key=\"111\",job=\"a\\\"b\"} 2 " + at(180) + "\n"
+            "tally_sessions{key=\"total\",job=\"a\\\"b\"} 3 " + at(60) + "\n"
+            "tally_sessions{key=\"total\",job=\"a\\\"b\"} 3 " + at(120) + "\n"
+            "tally_sessions{key=\"total\",job=\"a\\\"b\"} 3 " + at(180) + "\n"
+            "tally_sessions{key=\"222\",label=\"Lab \\\"2\\\"\",job=\"a\\\"b\"} 1 " + at(180) + "\n"
             "# HELP tally_clients Distinct clients with an open session, per key and in total.\n"
             "# TYPE tally_clients gauge\n"
-            "tally_clients{key=\"111\"} 2 " + at(60) + "\n"
-            "tally_clients{key=\"111\"} 2 " + at(120) + "\n"
-            "tally_clients{key=\"111\"} 2 " + at(180) + "\n"
-            "tally_clients{key=\"total\"} 2 " + at(60) + "\n"
-            "tally_clients{key=\"total\"} 2 " + at(120) + "\n"
-            "tally_clients{key=\"total\"} 3 " + at(180) + "\n"
-            "tally_clients{key=\"222\",label=\"Lab \\\"2\\\"\"} 1 " + at(180) + "\n"
+            "tally_clients{key=\"111\",job=\"a\\\"b\"} 2 " + at(60) + "\n"
+            "tally_clients{key=\"111\",job=\"a\\\"b\"} 2 " + at(120) + "\n"
+            "tally_clients{key=\"111\",job=\"a\\\"b\"} 2 " + at(180) + "\n"
+            "tally_clients{key=\"total\",job=\"a\\\"b\"} 2 " + at(60) + "\n"
+            "tally_clients{key=\"total\",job=\"a\\\"b\"} 2 " + at(120) + "\n"
+            "tally_clients{key=\"total\",job=\"a\\\"b\"} 3 " + at(180) + "\n"
+            "tally_clients{key=\"222\",label=\"Lab \\\"2\\\"\",job=\"a\\\"b\"} 1 " + at(180) + "\n"
             "# EOF\n";
     QCOMPARE(file.readAll(), expected);
 }

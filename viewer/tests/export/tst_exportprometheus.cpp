@@ -180,7 +180,8 @@ void TestExportPrometheus::backfillOverTheHistory()
 
     const QString openMetrics = dir.filePath("history.txt");
     ChildProcess backfill;
-    QVERIFY(backfill.start(TALLYEXPORT_PROGRAM, {log, "--backfill", openMetrics}));
+    QVERIFY(backfill.start(TALLYEXPORT_PROGRAM, {log, "--backfill", openMetrics, "--series-label", "job=keys",
+                                                    "--series-label", "instance=keys-north:9470"}));
     QCOMPARE(backfill.waitForExit(30000), 0);
 
     const QString blocks = dir.filePath("blocks");
@@ -192,7 +193,7 @@ void TestExportPrometheus::backfillOverTheHistory()
     PrometheusServer prometheus;
     QVERIFY2(prometheus.start(dir.path(), blocks, 0), prometheus.standardError().constData());
     const QJsonArray result = prometheus.query(
-            "/api/v1/query_range", {{"query", "tally_sessions"}, {"start", QString::number(start)},
+            "/api/v1/query_range", {{"query", "tally_sessions{job=\"keys\",instance=\"keys-north:9470\"}"}, {"start", QString::number(start)},
                                     {"end", QString::number(t + 1800)}, {"step", "60"}});
 
     LogData data(log.toUtf8());

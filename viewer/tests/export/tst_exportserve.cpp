@@ -207,6 +207,10 @@ void TestExportServe::errors_data()
     QTest::newRow("bad step") << "LOG|--backfill|OUT|--step|0" << "--step: whole seconds";
     QTest::newRow("bad date") << "LOG|--backfill|OUT|--from|2022-02-30" << "--from: not a date";
     QTest::newRow("empty range") << "LOG|--backfill|OUT|--from|2022-03-02|--to|2022-03-01" << "--from is not before --to";
+    QTest::newRow("series label of the key") << "LOG|--backfill|OUT|--series-label|key=1" << "--series-label: NAME=VALUE";
+    QTest::newRow("series label twice") << "LOG|--backfill|OUT|--series-label|job=a|--series-label|job=b"
+                                        << "--series-label job given twice";
+    QTest::newRow("series label serving") << "LOG|--series-label|job=a" << "--series-label needs --backfill";
     QTest::newRow("missing log") << "NOLOG" << "cannot read the log";
     QTest::newRow("missing labels") << "LOG|--labels|NOLOG" << "cannot read the labels file";
     QTest::newRow("port in use") << "LOG|--listen|127.0.0.1:BUSY" << "cannot listen on 127.0.0.1:";
