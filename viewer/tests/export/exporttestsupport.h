@@ -107,15 +107,18 @@ public:
             return -1;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
-    void stop()
+    // Its exit code after a TERM (-1 when it had to be killed or crashed).
+    int stop()
     {
         if (process.state() == QProcess::NotRunning)
-            return;
+            return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         process.terminate();
         if (!process.waitForFinished(10000)) {
             process.kill();
             process.waitForFinished(5000);
+            return -1;
         }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
     QByteArray standardError() { return collectedErr += process.readAllStandardError(); }
     QByteArray standardOutput() { return collectedOut += process.readAllStandardOutput(); }

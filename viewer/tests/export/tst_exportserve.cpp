@@ -159,7 +159,9 @@ void TestExportServe::followsTheLog()
     QCOMPARE(got.value("tally_clients{key=\"555\"}"), 7.0);
     QVERIFY(!got.contains("tally_sessions{key=\"222\"}"));
 
-    exporter.stop();
+    // A TERM ends it cleanly (under the sanitizers: without leaks).
+    QCOMPARE(exporter.stop(), 0);
+    QVERIFY2(exporter.standardError().isEmpty(), exporter.standardError().constData());
 }
 
 // promtool's own check of the exposition format and its naming rules.
