@@ -25,6 +25,10 @@ int main(int argc, char **argv)
 {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+#ifdef SIGPIPE
+    // A scraper that hangs up mid-answer must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QVector<QByteArray> args;
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));
