@@ -347,6 +347,7 @@ void LogParser::parseLine(const char *begin, const char *end)
     const Event event = classify(trimmedView(fb[2], fe[2]));
     auto lineKey = [&]() { return n > 6 ? keyIndex(trimmedView(fb[6], fe[6])) : totalKey; };
     if (event == Event::Start) {
+        ++starts;
         restart(lineKey(), t);
         return;
     }
@@ -369,6 +370,7 @@ void LogParser::parseLine(const char *begin, const char *end)
         lastLogonDetail.assign(detail.data(), detail.size());
         lastLogonStamp = stamp;
         ++logonsThisSecond;
+        ++keys[std::size_t(key)].logons;
         activate(key);
         const quint32 c = clientNumber(clientText);
         auto &clients = keys[std::size_t(key)].clients;

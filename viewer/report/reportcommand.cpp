@@ -7,8 +7,6 @@
 #include "seatneedreport.h"
 #include "usagereport.h"
 
-#include <QFileInfo>
-
 #include <memory>
 
 QByteArray reportHelp()
@@ -93,10 +91,9 @@ int runReport(const QVector<QByteArray> &args, QByteArray &out, QByteArray &err,
 
     std::unique_ptr<LabelSettings> labels;
     if (options.hasLabels) {
-        const QFileInfo info(QString::fromUtf8(options.labelsPath));
-        if (!info.isFile() || !info.isReadable())
+        labels.reset(new LabelSettings);
+        if (!readLabelsFile(QString::fromUtf8(options.labelsPath), *labels))
             return fail(QStringLiteral("cannot read the labels file %1").arg(QString::fromUtf8(options.labelsPath)));
-        labels.reset(new LabelSettings(readSettings(info.filePath())));
     }
 
     // LogData says nothing useful when it cannot open the file: look first.

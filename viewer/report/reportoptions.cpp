@@ -25,33 +25,6 @@ QString shown(const QByteArray &text)
 
 } // namespace
 
-bool parseReportTime(const QByteArray &text, bool endOfDay, qint64 &seconds)
-{
-    if (text.size() != 10 && text.size() != 16)
-        return false;
-    int year, month, day;
-    if (!digits(text, 0, 4, year) || text.at(4) != '-' || !digits(text, 5, 2, month) || text.at(7) != '-'
-            || !digits(text, 8, 2, day))
-        return false;
-    const QDate date(year, month, day);
-    if (!date.isValid() || year < 1)
-        return false;
-    qint64 t;
-    if (text.size() == 10) {
-        t = localInstant(endOfDay ? date.addDays(1) : date);
-    } else {
-        int hour, minute;
-        if (text.at(10) != ' ' || !digits(text, 11, 2, hour) || text.at(13) != ':'
-                || !digits(text, 14, 2, minute) || hour > 23 || minute > 59)
-            return false;
-        t = localInstant(date, hour, minute);
-    }
-    if (t == -1)
-        return false;
-    seconds = t;
-    return true;
-}
-
 bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &options, QString &error)
 {
     options = ReportOptions();
@@ -114,7 +87,7 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
         if (name == "--from" || name == "--to") {
             const bool isTo = name == "--to";
             qint64 t;
-            if (!parseReportTime(value, isTo, t)) {
+            if (!parseDateOption(value, isTo, t)) {
                 error = QStringLiteral("%1: not a date (YYYY-MM-DD or YYYY-MM-DD HH:MM): %2")
                         .arg(shown(name), shown(value));
                 return false;

@@ -33,8 +33,3 @@ struct ReportOptions
 // in `error`, on an unknown option, a missing or bad value, or a missing
 // log, or --need with --by or --seats. With --help nothing else is checked.
 bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &options, QString &error);
-
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM", local time. A date alone is the start
-// of that day, or with `endOfDay` the start of the next one. False when the
-// text is not such a date or time.
-bool parseReportTime(const QByteArray &text, bool endOfDay, qint64 &seconds);
