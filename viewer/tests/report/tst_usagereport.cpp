@@ -551,8 +551,8 @@ void TestUsageReport::seatNeedAgreesWithSeats()
     ReportOptions whole;
     whole.logPath = path.toUtf8();
     ReportOptions cut = whole;   // starts mid-afternoon, ends after the 23-hour day
-    QVERIFY(parseReportTime("2022-03-23 13:37", false, cut.from));
-    QVERIFY(parseReportTime("2022-03-27", true, cut.to));
+    QVERIFY(parseDateOption("2022-03-23 13:37", false, cut.from));
+    QVERIFY(parseDateOption("2022-03-27", true, cut.to));
     cut.hasFrom = cut.hasTo = true;
 
     for (ReportOptions options : {whole, cut}) {
