@@ -100,6 +100,28 @@ TEST(Plot, DrawsWithoutADisplayOrAPlatformNamed) {
   EXPECT_NE(ReadText(log).find("korva: chart:     "), std::string::npos);
 }
 
+// Qt is the charts module's: the host loads it for --plot only, and a
+// --plot without the module stops before the run.
+TEST(Plot, QtIsLoadedOnlyForTheCharts) {
+  const std::string input = "'" + std::string(KORVA_EXAMPLES) + "/general_english.dat'";
+  const fs::path log = Scratch() / "loaded.log";
+  const auto loads_qt = [&](const std::string& arguments) {
+    EXPECT_EQ(RunHost(input + " " + arguments + " --out '" + (Scratch() / "loaded").string() + "'", log,
+                      "env LD_DEBUG=files"),
+              0)
+        << ReadText(log);
+    return ReadText(log).find("libQt5") != std::string::npos;
+  };
+  EXPECT_FALSE(loads_qt("--csv"));
+  EXPECT_TRUE(loads_qt("--plot"));
+
+  const fs::path out = Scratch() / "nomodule";
+  EXPECT_EQ(RunHost(input + " --plot --out '" + out.string() + "'", log, "env KORVA_CHARTS=/nonexistent/korva_charts.so"),
+            4);
+  EXPECT_NE(ReadText(log).find("--plot is not available"), std::string::npos) << ReadText(log);
+  EXPECT_FALSE(fs::exists(out / "general_english.korvo"));
+}
+
 #else
 
 TEST(Plot, SaysItIsNotAvailable) {
