@@ -208,6 +208,14 @@ bool AfterRun(const std::string& report_path, const std::string& plot_path, cons
         {"-capacity.csv", korva::plot::WriteCapacityCsv}, {"-settlement.csv", korva::plot::WriteSettlementCsv}};
     for (const auto& [suffix, write] : tables) {
       const std::string path = (out_dir / (stem + suffix)).string();
+      // A table of nothing but its header would pass for a result.
+      if (write == korva::plot::WriteSettlementCsv && run.plot.settlement.empty()) {
+        std::error_code ec;
+        fs::remove(path, ec);  // nor may one of an earlier run stand for this one
+        std::cout << "korva: no table " << path
+                  << ": the run has no load-settlement curve (the section was skipped, see the report)\n";
+        continue;
+      }
       std::ofstream file(path, std::ios::binary);
       write(run, file);
       file.close();
@@ -282,15 +290,20 @@ int main(int argc, char** argv) {
     }
   }
 
+  for (const auto& [path, what] : {std::pair{input, "input file"}, std::pair{cpt, "CPT data file"}}) {
+    if (path.empty()) continue;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_regular_file(status)) continue;
+    if (fs::is_directory(status))
+      std::cerr << "korva: the " << what << " is a directory, not a file: " << path << "\n";
+    else if (fs::exists(status))
+      std::cerr << "korva: the " << what << " is not a regular file: " << path << "\n";
+    else
+      std::cerr << "korva: " << what << " not found: " << path << "\n";
+    return kHostError;
+  }
   std::error_code ec;
-  if (!fs::is_regular_file(input, ec)) {
-    std::cerr << "korva: input file not found: " << input << "\n";
-    return kHostError;
-  }
-  if (!cpt.empty() && !fs::is_regular_file(cpt, ec)) {
-    std::cerr << "korva: CPT data file not found: " << cpt << "\n";
-    return kHostError;
-  }
   fs::create_directories(out, ec);
   if (!fs::is_directory(out, ec)) {
     std::cerr << "korva: cannot create the output directory " << out << "\n";

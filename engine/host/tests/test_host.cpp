@@ -158,8 +158,41 @@ TEST(HostOptions, WithoutPlotWritesNoChartsAndKeepsItsExitCodes) {
   EXPECT_FALSE(fs::exists(dir / "o" / "shallow-capacity.csv"));
 
   EXPECT_EQ(RunHost("'" + (dir / "missing.dat").string() + "' --csv", log), 4);
+  EXPECT_NE(ReadText(log).find("korva: input file not found: "), std::string::npos) << ReadText(log);
+  EXPECT_EQ(RunHost("'" + dir.string() + "'", log), 4);
+  EXPECT_NE(ReadText(log).find("korva: the input file is a directory, not a file: " + dir.string()), std::string::npos)
+      << ReadText(log);
+  EXPECT_EQ(RunHost("'" + shallow.string() + "' --cpt '" + dir.string() + "'", log), 4);
+  EXPECT_NE(ReadText(log).find("korva: the CPT data file is a directory, not a file: "), std::string::npos)
+      << ReadText(log);
   EXPECT_EQ(RunHost("'" + shallow.string() + "' --size 10x10", log), 4);
   EXPECT_NE(ReadText(log).find("--size takes WIDTHxHEIGHT"), std::string::npos);
+}
+
+// A run whose load-settlement section was skipped (UWA named for the load
+// transfer, the CPT methods off) has no settlement table: none is written,
+// not even one left by an earlier run, and the console says why.
+TEST(HostOptions, NoSettlementTableWithoutALoadSettlementCurve) {
+  const fs::path out = Scratch() / "skipped";
+  fs::create_directories(out);
+  std::string text = ReadText(fs::path(KORVA_EXAMPLES) / "cpt_sand_clay_si.dat");
+  const std::string record7 = "\n0 0.3 1 0 9 1 0\n";
+  ASSERT_NE(text.find(record7), std::string::npos);
+  text.replace(text.find(record7), record7.size(), "\n0 0.3 1 0 9 0 0\n");
+  const fs::path input = out / "cpt_sand_clay_si.dat";
+  korva::host_test::WriteText(input, text);
+  korva::host_test::WriteText(out / "cpt_sand_clay_si-settlement.csv", "stale\n");
+  const fs::path log = Scratch() / "skipped.log";
+  ASSERT_EQ(RunHost("'" + input.string() + "' --csv --out '" + out.string() + "'", log), 0) << ReadText(log);
+  const std::string console = ReadText(log);
+  EXPECT_NE(console.find("THE LOAD-SETTLEMENT SECTION IS SKIPPED"), std::string::npos) << console;
+  EXPECT_TRUE(fs::exists(out / "cpt_sand_clay_si-capacity.csv"));
+  EXPECT_FALSE(fs::exists(out / "cpt_sand_clay_si-settlement.csv"));
+  EXPECT_NE(console.find("korva: no table " + (out / "cpt_sand_clay_si-settlement.csv").string() +
+                         ": the run has no load-settlement curve (the section was skipped, see the report)"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("-settlement.csv\n"), std::string::npos) << console;
 }
 
 }  // namespace
