@@ -1,6 +1,9 @@
 // The korva host's options: charts, exit codes, a display-less run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "host_support.h"
 #include "plotfile.h"
 
@@ -27,6 +30,14 @@ struct Svg {
   std::string error;
   std::vector<int> path_vertices;  // per <path>, the points of its outline
   int texts = 0;
+  std::vector<std::string> strings;  // the texts themselves
+  bool Has(const std::string& text) const {
+    return std::find(strings.begin(), strings.end(), text) != strings.end();
+  }
+  bool AnyHolds(const std::string& part) const {
+    return std::any_of(strings.begin(), strings.end(),
+                       [&](const std::string& s) { return s.find(part) != std::string::npos; });
+  }
 };
 
 Svg ReadSvg(const fs::path& path) {
@@ -41,6 +52,7 @@ Svg ReadSvg(const fs::path& path) {
       svg.path_vertices.push_back(d.count('M') + d.count('L'));
     } else if (xml.name() == QLatin1String("text")) {
       ++svg.texts;
+      svg.strings.push_back(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString());
     }
   }
   svg.well_formed = !xml.hasError();
@@ -98,6 +110,51 @@ TEST(Plot, DrawsWithoutADisplayOrAPlatformNamed) {
     EXPECT_TRUE(fs::exists(out / ("api_tension_concrete_english" + std::string(chart) + ".png"))) << chart;
   }
   EXPECT_NE(ReadText(log).find("korva: chart:     "), std::string::npos);
+}
+
+// What an engineer reads off the charts: movements and unit friction in
+// the system's units, each t-z curve marked with its depth, a tension pile's
+// movement upward and no tip curve, and no legend text cut or misspelt.
+TEST(Plot, ChartsNameTheirUnitsMarkTheirCurvesAndKnowTension) {
+  const auto& tension = RunExample("api_tension_concrete_english", "--plot");
+  ASSERT_EQ(tension.status, 0) << tension.console;
+  const Svg settlement = ReadSvg(tension.File("-settlement.svg"));
+  EXPECT_TRUE(settlement.Has("Movement, upward (in.)"));
+  EXPECT_FALSE(settlement.AnyHolds("downward"));
+  EXPECT_FALSE(settlement.AnyHolds("pile tip"));
+  const Svg tension_tz = ReadSvg(tension.File("-tz.svg"));
+  EXPECT_TRUE(tension_tz.Has("Unit load transfer t (ksf)"));
+  EXPECT_FALSE(tension_tz.AnyHolds("q-w"));
+  EXPECT_FALSE(tension_tz.Has("Tip load (kips)"));
+
+  const auto& layered = RunExample("open_pipe_layered_si", "--plot");
+  ASSERT_EQ(layered.status, 0) << layered.console;
+  const korva::plot::PlotData data = korva::plot::ReadPlotFile(layered.Plot().string());
+  const Svg tz = ReadSvg(layered.File("-tz.svg"));
+  EXPECT_TRUE(tz.Has("Unit load transfer t (kPa)"));
+  EXPECT_TRUE(tz.Has("Pile movement (mm)"));
+  EXPECT_TRUE(tz.Has("Tip q-w curve"));
+  ASSERT_EQ(data.listed_curves.size(), 12u);
+  for (const auto& curve : data.listed_curves) {
+    char depth[32];
+    std::snprintf(depth, sizeof depth, "%.2f m", curve.depth);
+    EXPECT_TRUE(tz.Has(depth)) << depth;                          // beside the curve
+    EXPECT_TRUE(tz.Has("depth " + std::string(depth))) << depth;  // in the legend
+  }
+
+  const auto& cpt = RunExample("cpt_sand_clay_si", "--plot");
+  ASSERT_EQ(cpt.status, 0) << cpt.console;
+  for (const char* chart : kCharts) {
+    const Svg svg = ReadSvg(cpt.File(std::string(chart) + ".svg"));
+    EXPECT_FALSE(svg.AnyHolds("NORWEIGIAN")) << chart;
+    EXPECT_FALSE(svg.AnyHolds("\u2026")) << chart;  // an elided text
+    EXPECT_FALSE(svg.AnyHolds("...")) << chart;
+  }
+  EXPECT_TRUE(ReadSvg(cpt.File("-capacity.svg")).Has("NORWEGIAN GEOTECHNICAL INSTITUTE (NGI) METHOD"));
+  const Svg cpt_settlement = ReadSvg(cpt.File("-settlement.svg"));
+  EXPECT_TRUE(cpt_settlement.Has("Movement, downward (mm)"));
+  EXPECT_TRUE(cpt_settlement.AnyHolds("UNIV. OF WESTERN AUSTRALIA (UWA)"));
+  EXPECT_TRUE(cpt_settlement.Has("METHOD:"));  // the end of the wrapped legend title
 }
 
 // Qt is the charts module's: the host loads it for --plot only, and a
