@@ -265,7 +265,7 @@ TEST(PlugExcess, NeverBelowZeroAndNeverCarriedDeeper) {
       {"plug_uniform_sand.dat", kNgi, 20, LongRow(40, 118.4, 164.1, true, 282.5, 40)},
       // Sand to 18 ft over clay: at 20 ft the plugged tip is the clay's
       // bearing. At 22 ft the 18 ft plug formed in the sand still holds: the
-      // tip is the plugged one, 30.3 kips as for the closed pile (see the
+      // tip is the plugged one, 30.3 kips (for NGI the closed pile's, see the
       // closed-end plot file), and the plug does not grow. (The end bearing
       // printed -18.7 kips once, and then the unplugged 26.8 to 28.5 kips
       // with the plug friction rebuilt from nothing.)
@@ -321,6 +321,18 @@ TEST(PlugExcess, CapacityDoesNotDipBelowASandOverClayBoundary) {
   ASSERT_GT(ngi.size(), 11u);
   EXPECT_EQ(ngi[10], LongRow(20, 57.5, 65.1, false, 122.7, 18));
   EXPECT_EQ(ngi[11], LongRow(22, 68.7, 68.2, false, 136.9, 18));
+
+  // NGI's plugged tip is the closed pile's: the same pile closed bears the
+  // same at 22 ft. (Fugro and UWA bear more in clay under a closed end.)
+  const ExampleRun closed = test::RunExampleFile(TestData("plug_sand_over_clay.dat"), [&](std::string text) {
+    std::vector<std::string> lines = test::Lines(wide(text));
+    lines[3] = "1 1 4 1";
+    std::string edited;
+    for (const std::string& line : lines) edited += line + "\n";
+    return edited;
+  });
+  ASSERT_EQ(closed.status, 0) << closed.console;
+  EXPECT_DOUBLE_EQ(open.rec->end_bearing[kNgi][12], closed.rec->end_bearing[kNgi][12]);
 }
 
 // A closed end, a prescribed plug (plug_option 1) and no plug (plug_option 2)
