@@ -71,6 +71,17 @@ QColor Ramp(std::size_t k, std::size_t n) {
                           a.blueF() + (b.blueF() - a.blueF()) * f);
 }
 
+// Colour k of a family whose members must be told apart (the t-z curves):
+// twelve that differ in hue and lightness, then the same again (drawn
+// dashed by the caller).
+QColor Distinct(std::size_t k) {
+  static const char* const kColours[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9",
+                                         "#000000", "#882255", "#117733", "#332288", "#999933", "#AA4499"};
+  constexpr std::size_t kCount = sizeof kColours / sizeof kColours[0];
+  return QColor(kColours[k % kCount]);
+}
+constexpr std::size_t kDistinctColours = 12;
+
 // A range of finite values.
 struct Range {
   double lo = std::numeric_limits<double>::infinity();
@@ -91,6 +102,16 @@ struct Line {
   std::vector<QPointF> points;
   bool markers = false;  // a dot on every point
   bool legend = true;
+  QString end_label = QString();  // written beside the line where it leaves the picture
+};
+
+// An end label placed once the chart is laid out: the last visible point
+// of its line, in the chart's values.
+struct EndLabel {
+  QString text;
+  QColor colour;
+  QPointF at;
+  QAbstractSeries* series = nullptr;
 };
 
 struct LegendEntry {
@@ -258,7 +279,7 @@ std::vector<std::vector<QPointF>> Clip(const std::vector<QPointF>& points, const
   return pieces;
 }
 
-QChart* BuildPanel(const Panel& panel) {
+QChart* BuildPanel(const Panel& panel, std::vector<EndLabel>& labels) {
   auto* chart = new QChart;
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->setBackgroundRoundness(0);
@@ -292,6 +313,7 @@ QChart* BuildPanel(const Panel& panel) {
     for (const QPointF& p : line.points) {
       if (std::isfinite(p.x()) && std::isfinite(p.y())) finite.push_back(p);
     }
+    QLineSeries* last = nullptr;
     for (const std::vector<QPointF>& piece : Clip(finite, xr, yr)) {
       auto* series = new QLineSeries;
       series->setName(line.name);
@@ -301,7 +323,9 @@ QChart* BuildPanel(const Panel& panel) {
       chart->addSeries(series);
       series->attachAxis(x);
       series->attachAxis(y);
+      last = series;
     }
+    if (last && !line.end_label.isEmpty()) labels.push_back({line.end_label, line.pen.color(), last->points().back(), last});
   }
   if (!panel.hollow.empty()) {
     auto* marked = new QScatterSeries;
@@ -321,10 +345,33 @@ QChart* BuildPanel(const Panel& panel) {
 
 constexpr int kLegendFont = 14;
 constexpr double kLegendRow = 24;
+constexpr double kLegendLine = 18;  // each further line of a wrapped entry
 constexpr double kSample = 40;
 
+double SampleWidth(const LegendEntry& e) { return e.pen.style() == Qt::NoPen && !e.hollow_marker ? 0 : kSample + 8; }
+
 double EntryWidth(const LegendEntry& e, const QFontMetricsF& metrics) {
-  return (e.pen.style() == Qt::NoPen && !e.hollow_marker ? 0 : kSample + 8) + metrics.horizontalAdvance(e.text);
+  return SampleWidth(e) + metrics.horizontalAdvance(e.text);
+}
+
+// The text in lines of at most `width`, broken between words; only a single
+// word wider than that is cut.
+QStringList Wrap(const QString& text, const QFontMetricsF& metrics, double width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(' ')) {
+    if (word.isEmpty()) continue;
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
+    if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+      line = longer;
+    } else {
+      lines << line;
+      line = word;
+    }
+  }
+  lines << line;
+  for (QString& l : lines) l = metrics.elidedText(l, Qt::ElideRight, width);
+  return lines;
 }
 
 // Places the legend in the area, row by row (across the bottom) or one entry
@@ -333,13 +380,16 @@ double PlaceLegend(const std::vector<LegendEntry>& entries, const QRectF& area, 
                    QGraphicsScene* scene) {
   const QFont font = Font(kLegendFont);
   const QFontMetricsF metrics(font);
-  double x = area.left(), y = area.top();
+  double x = area.left(), y = area.top(), row_height = 0;
   for (const LegendEntry& e : entries) {
     const double width = std::min(EntryWidth(e, metrics), area.width());
     if (x > area.left() && (one_a_row || x + width > area.right())) {
       x = area.left();
-      y += kLegendRow;
+      y += row_height;
+      row_height = 0;
     }
+    const QStringList lines = Wrap(e.text, metrics, area.right() - x - SampleWidth(e));
+    row_height = std::max(row_height, kLegendRow + (lines.size() - 1) * kLegendLine);
     if (scene) {
       const double mid = y + kLegendRow / 2;
       double text_x = x;
@@ -359,14 +409,57 @@ double PlaceLegend(const std::vector<LegendEntry>& entries, const QRectF& area, 
         }
         text_x += kSample + 8;
       }
-      auto* text = scene->addSimpleText(metrics.elidedText(e.text, Qt::ElideRight, area.right() - text_x), font);
-      text->setBrush(QColor("#303030"));
-      text->setPos(text_x, mid - metrics.height() / 2);
-      text->setZValue(10);
+      for (int k = 0; k < lines.size(); ++k) {
+        auto* text = scene->addSimpleText(lines[k], font);
+        text->setBrush(QColor("#303030"));
+        text->setPos(text_x, mid - metrics.height() / 2 + k * kLegendLine);
+        text->setZValue(10);
+      }
     }
     x += width + 28;
   }
-  return entries.empty() ? 0 : y + kLegendRow - area.top();
+  return entries.empty() ? 0 : y + row_height - area.top();
+}
+
+// Writes each label just above the end of its line, right-aligned at the
+// plot's right edge, moved apart where two would overlap.
+void PlaceEndLabels(QChart* chart, const std::vector<EndLabel>& labels, QGraphicsScene& scene) {
+  if (labels.empty()) return;
+  const QFont font = Font(13, true);
+  const QFontMetricsF metrics(font);
+  const double height = metrics.height();
+  const QRectF plot = chart->mapRectToScene(chart->plotArea());
+  struct Placed {
+    const EndLabel* label;
+    double y;  // top of the text
+  };
+  std::vector<Placed> placed;
+  for (const EndLabel& label : labels) {
+    const QPointF at = chart->mapToScene(chart->mapToPosition(label.at, label.series));
+    placed.push_back({&label, at.y() - height - 1});
+  }
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.y < b.y; });
+  // Down the picture, each below the one above; then, from the bottom,
+  // back up into the plot.
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    placed[k].y = std::max(placed[k].y, plot.top());
+    if (k > 0) placed[k].y = std::max(placed[k].y, placed[k - 1].y + height);
+  }
+  for (std::size_t k = placed.size(); k-- > 0;) {
+    const double limit = k + 1 < placed.size() ? placed[k + 1].y - height : plot.bottom() - height;
+    placed[k].y = std::min(placed[k].y, limit);
+  }
+  for (const Placed& p : placed) {
+    const double width = metrics.horizontalAdvance(p.label->text);
+    // A white ground keeps the text legible over the grid and other lines.
+    auto* ground = scene.addRect(plot.right() - width - 6, p.y, width + 4, height, QPen(Qt::NoPen), QBrush(Qt::white));
+    ground->setOpacity(0.85);
+    ground->setZValue(9);
+    auto* text = scene.addSimpleText(p.label->text, font);
+    text->setBrush(p.label->colour);
+    text->setPos(plot.right() - width - 4, p.y);
+    text->setZValue(10);
+  }
 }
 
 // Lays the picture out and writes BASE.svg and BASE.png.
@@ -397,15 +490,19 @@ void Render(const Picture& picture, const ChartOptions& options, const std::stri
   double total = 0;
   for (const Panel& panel : picture.panels) total += panel.weight;
   double left = charts.left();
+  std::vector<std::pair<QChart*, std::vector<EndLabel>>> labelled;
   for (const Panel& panel : picture.panels) {
-    QChart* chart = BuildPanel(panel);
+    std::vector<EndLabel> labels;
+    QChart* chart = BuildPanel(panel, labels);
     scene.addItem(chart);
     const double width = charts.width() * panel.weight / total;
     chart->setGeometry(QRectF(left, charts.top(), width, charts.height()));
     left += width;
+    labelled.emplace_back(chart, std::move(labels));
   }
   // Let the charts lay out their axes and series.
   for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+  for (const auto& [chart, labels] : labelled) PlaceEndLabels(chart, labels, scene);
 
   const QRectF area(0, 0, w, h);
   const std::string svg = base + ".svg";
@@ -522,15 +619,20 @@ void CapacityChart(const Run& run, const ChartOptions& options, const std::strin
 
 // Movements as the charts show them: inches, or millimetres for SI runs
 // (the file has metres).
-double ShownMovement(const Run& run, double movement) { return run.plot.English() ? movement : movement * 1000; }
-QString MovementUnit(const Run& run) { return run.plot.English() ? "in." : "mm"; }
+double ShownMovement(const Run& run, double movement) { return run.Movement(movement); }
+QString MovementUnit(const Run& run) { return Text(run.units().movement); }
+
+// Under tension the engine's tip term is the pile's self weight, not a tip
+// resistance: the charts leave it out and say so.
+const char* const kTensionNote = "tension: the tip bears nothing; the self weight that the engine takes as its tip "
+                                 "term is not drawn";
 
 void SettlementChart(const Run& run, const ChartOptions& options, const std::string& base,
                      std::vector<std::string>& written) {
   const plot::Units u = run.units();
   const QString name = Text(options.name);
   const QString force = Text(u.force);
-  const std::string method = plot::MethodTitle(run.plot.load_transfer_method);
+  const std::string method = plot::MethodName(run.plot.load_transfer_method);
   Picture picture;
   picture.legend_right = true;
   Panel panel;
@@ -538,9 +640,11 @@ void SettlementChart(const Run& run, const ChartOptions& options, const std::str
   picture.title = panel.title;
   if (!method.empty()) picture.legend.push_back({"load transfer from " + Text(method) + ":", QPen(Qt::NoPen)});
   panel.x_title = "Load at the pile head (" + force + ")";
-  panel.x_on_top = true;
-  panel.y_title = "Movement, downward (" + MovementUnit(run) + ")";
-  panel.y_reverse = true;
+  // A pile in compression moves down and its curve grows downward; one in
+  // tension is pulled up.
+  panel.x_on_top = !run.tension;
+  panel.y_title = QString(run.tension ? "Movement, upward (" : "Movement, downward (") + MovementUnit(run) + ")";
+  panel.y_reverse = !run.tension;
 
   Line top{"pile head: top load against top movement", Pen(QColor("#0072B2"), 3, Qt::SolidLine), {{0, 0}}, true};
   Line tip{"pile tip: tip load against tip movement", Pen(QColor("#D55E00"), 2.5, Qt::DashLine), {{0, 0}}};
@@ -549,6 +653,7 @@ void SettlementChart(const Run& run, const ChartOptions& options, const std::str
     top.points.push_back({row.top_load, ShownMovement(run, row.top_movement)});
     tip.points.push_back({row.tip_load, ShownMovement(run, row.tip_movement)});
   }
+  if (run.tension) tip.points.clear();
   for (const Line* line : {&top, &tip}) {
     for (const QPointF& p : line->points) {
       load.Add(p.x());
@@ -571,9 +676,14 @@ void SettlementChart(const Run& run, const ChartOptions& options, const std::str
   }
   panel.x_range = AxisRange(load, true);
   panel.y_range = AxisRange(movement, true);
-  panel.lines = {top, tip};
+  panel.lines = {top};
   picture.legend.push_back({top.name, top.pen, true});
-  picture.legend.push_back({tip.name, tip.pen});
+  if (run.tension) {
+    picture.legend.push_back({kTensionNote, QPen(Qt::NoPen)});
+  } else {
+    panel.lines.push_back(tip);
+    picture.legend.push_back({tip.name, tip.pen});
+  }
   if (std::isfinite(ultimate)) {
     Line reference{"ultimate capacity at the tip: " + Number(ultimate, 1) + " " + force,
                    Pen(QColor("#B00020"), 2, Qt::DashDotLine), {{ultimate, panel.y_range.lo}, {ultimate, panel.y_range.hi}}};
@@ -648,10 +758,14 @@ void TzChart(const Run& run, const ChartOptions& options, const std::string& bas
   Range movement, transfer;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     const plot::TzCurve& c = curves[k];
-    Line line{"depth " + Number(c.depth, 2) + " " + Text(u.length), Pen(Ramp(k, curves.size()), 2, Qt::SolidLine), {}};
+    // Told apart by colour (dashed once the colours repeat) and by the
+    // depth written where each curve leaves the picture.
+    const QString depth = Number(c.depth, 2) + " " + Text(u.length);
+    Line line{"depth " + depth, Pen(Distinct(k), 2, k < kDistinctColours ? Qt::SolidLine : Qt::DashLine), {}};
+    line.end_label = depth;
     for (std::size_t p = 0; p < c.movement.size() && p < c.transfer.size(); ++p) {
-      line.points.push_back({ShownMovement(run, c.movement[p]), c.transfer[p]});
-      transfer.Add(c.transfer[p]);
+      line.points.push_back({ShownMovement(run, c.movement[p]), run.Transfer(c.transfer[p])});
+      transfer.Add(line.points.back().y());
       // The last point only carries the curve on to large movements: the
       // picture stops short of it, and the line runs out of the frame.
       if (p + 2 <= c.movement.size() || c.movement.size() == 1) movement.Add(line.points.back().x());
@@ -670,7 +784,12 @@ void TzChart(const Run& run, const ChartOptions& options, const std::string& bas
   Line qw{"tip q-w curve", Pen(QColor("#D55E00"), 2.5, Qt::SolidLine), {}, true, false};
   for (const plot::TipPoint& p : run.plot.tip_curve) qw.points.push_back({ShownMovement(run, p.movement), p.load});
   tip.lines.push_back(qw);
-  picture.panels = {tz, tip};
+  if (run.tension) {
+    picture.panels = {tz};
+    picture.legend.push_back({kTensionNote, QPen(Qt::NoPen)});
+  } else {
+    picture.panels = {tz, tip};
+  }
   Render(picture, options, base + "-tz", written);
 }
 

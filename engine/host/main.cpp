@@ -12,18 +12,16 @@
 // After a run that went through the host prints a summary read back from
 // the plot data file and the report (capacity at the tip per method, the
 // load at 1 % and 10 % of the diameter of head movement); --plot draws the
-// charts (charts.h) and --csv writes DIR/<name>-capacity.csv and
+// charts with the module korva_charts.so beside this program (charts.h,
+// loaded only then, so that a plain run loads no Qt) and --csv writes DIR/<name>-capacity.csv and
 // DIR/<name>-settlement.csv beside the report.
 //
 // Exit status: 0 when the run went through, 1 when it stopped at an input
 // check, 3 when it failed on a file or input error, 4 when the host itself
 // could not run it or could not write the charts or tables asked for.
+#include "charts_module.h"
 #include "korva_api.h"
 #include "run.h"
-
-#ifdef KORVA_HOST_CHARTS
-#include "charts.h"
-#endif
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -58,12 +56,6 @@ int Usage(const char* message) {
   return kHostError;
 }
 
-#ifdef KORVA_HOST_CHARTS
-constexpr bool kCharts = true;
-#else
-constexpr bool kCharts = false;
-#endif
-
 bool ParseSize(const std::string& text, int& width, int& height) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
@@ -79,14 +71,44 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return width >= 300 && width <= 8000 && height >= 200 && height <= 8000;
 }
 
-// The library: $KORVA_LIBRARY, else KORVA.so beside this program.
-std::string LibraryPath() {
-  if (const char* env = std::getenv("KORVA_LIBRARY"); env && *env) return env;
+// A library of the host: $VARIABLE when set, else FILE beside this program.
+std::string BesideThisProgram(const char* variable, const char* file) {
+  if (const char* env = std::getenv(variable); env && *env) return env;
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "KORVA.so";
-  return (self.parent_path() / "KORVA.so").string();
+  if (ec) return file;
+  return (self.parent_path() / file).string();
 }
+
+// The engine: $KORVA_LIBRARY, else KORVA.so beside this program.
+std::string LibraryPath() { return BesideThisProgram("KORVA_LIBRARY", "KORVA.so"); }
+
+// The charts module, loaded on demand and kept until the program ends (Qt
+// does not take kindly to being unloaded).
+class ChartsModule {
+ public:
+  // Loads $KORVA_CHARTS, else korva_charts.so beside this program; false
+  // with the reason in `error` when it cannot.
+  bool Load(std::string& error) {
+    const std::string path = BesideThisProgram("KORVA_CHARTS", korva::host::kChartsModuleFile);
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      error = why ? why : "cannot load " + path;
+      return false;
+    }
+    entry_ = reinterpret_cast<korva::host::WriteChartsEntry>(dlsym(handle, korva::host::kChartsEntryName));
+    if (!entry_) {
+      error = path + " does not export " + korva::host::kChartsEntryName;
+      return false;
+    }
+    return true;
+  }
+  korva::host::WriteChartsEntry entry() const { return entry_; }
+
+ private:
+  korva::host::WriteChartsEntry entry_ = nullptr;
+};
 
 const char* StatusWords(int status) {
   switch (status) {
@@ -166,7 +188,8 @@ void PrintSettlementSummary(const std::string& report_path) {
 // Reads the run back, prints its summary and writes what was asked for;
 // false when an asked-for file could not be written.
 bool AfterRun(const std::string& report_path, const std::string& plot_path, const fs::path& out_dir,
-              const std::string& stem, bool plot, bool csv, int width, int height) {
+              const std::string& stem, const ChartsModule* charts, bool csv, int width, int height) {
+  const bool plot = charts != nullptr;
   korva::plot::Run run;
   try {
     run = korva::plot::JoinRun(korva::plot::ReadPlotFile(plot_path), korva::plot::ReadReportFile(report_path));
@@ -185,6 +208,14 @@ bool AfterRun(const std::string& report_path, const std::string& plot_path, cons
         {"-capacity.csv", korva::plot::WriteCapacityCsv}, {"-settlement.csv", korva::plot::WriteSettlementCsv}};
     for (const auto& [suffix, write] : tables) {
       const std::string path = (out_dir / (stem + suffix)).string();
+      // A table of nothing but its header would pass for a result.
+      if (write == korva::plot::WriteSettlementCsv && run.plot.settlement.empty()) {
+        std::error_code ec;
+        fs::remove(path, ec);  // nor may one of an earlier run stand for this one
+        std::cout << "korva: no table " << path
+                  << ": the run has no load-settlement curve (the section was skipped, see the report)\n";
+        continue;
+      }
       std::ofstream file(path, std::ios::binary);
       write(run, file);
       file.close();
@@ -196,26 +227,21 @@ bool AfterRun(const std::string& report_path, const std::string& plot_path, cons
       }
     }
   }
-#ifdef KORVA_HOST_CHARTS
   if (plot) {
-    try {
-      korva::host::ChartOptions options;
-      options.width = width;
-      options.height = height;
-      options.name = stem;
-      const std::vector<std::string> written = korva::host::WriteCharts(run, (out_dir / stem).string(), options);
+    korva::host::ChartOptions options;
+    options.width = width;
+    options.height = height;
+    options.name = stem;
+    std::vector<std::string> written;
+    std::string error;
+    if (charts->entry()(run, (out_dir / stem).string(), options, written, error)) {
       for (const std::string& path : written) std::cout << "korva: chart:     " << path << "\n";
       if (written.empty()) std::cout << "korva: no charts: the run has no capacity table and no load-settlement curve\n";
-    } catch (const std::exception& e) {
-      std::cerr << "korva: cannot draw the charts: " << e.what() << "\n";
+    } else {
+      std::cerr << "korva: cannot draw the charts: " << error << "\n";
       ok = false;
     }
   }
-#else
-  (void)plot;
-  (void)width;
-  (void)height;
-#endif
   return ok;
 }
 
@@ -251,20 +277,33 @@ int main(int argc, char** argv) {
     }
   }
   if (input.empty()) return Usage("no input file given");
-  if (plot && !kCharts) {
-    std::cerr << "korva: --plot is not available: this korva was built without Qt Charts and Qt SVG\n";
-    return kHostError;
+  // The charts module before the run, so that a --plot that cannot be
+  // honoured costs no run.
+  ChartsModule charts;
+  if (plot) {
+    std::string error;
+    if (!charts.Load(error)) {
+      std::cerr << "korva: --plot is not available: the charts module (built only with Qt Charts and Qt SVG) "
+                   "cannot be loaded: "
+                << error << "\n";
+      return kHostError;
+    }
   }
 
+  for (const auto& [path, what] : {std::pair{input, "input file"}, std::pair{cpt, "CPT data file"}}) {
+    if (path.empty()) continue;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_regular_file(status)) continue;
+    if (fs::is_directory(status))
+      std::cerr << "korva: the " << what << " is a directory, not a file: " << path << "\n";
+    else if (fs::exists(status))
+      std::cerr << "korva: the " << what << " is not a regular file: " << path << "\n";
+    else
+      std::cerr << "korva: " << what << " not found: " << path << "\n";
+    return kHostError;
+  }
   std::error_code ec;
-  if (!fs::is_regular_file(input, ec)) {
-    std::cerr << "korva: input file not found: " << input << "\n";
-    return kHostError;
-  }
-  if (!cpt.empty() && !fs::is_regular_file(cpt, ec)) {
-    std::cerr << "korva: CPT data file not found: " << cpt << "\n";
-    return kHostError;
-  }
   fs::create_directories(out, ec);
   if (!fs::is_directory(out, ec)) {
     std::cerr << "korva: cannot create the output directory " << out << "\n";
@@ -339,7 +378,8 @@ int main(int argc, char** argv) {
   if (fs::exists(plot_path)) std::cout << "korva: plot data: " << plot_path << "\n";
   if (status == 0) {
     PrintSettlementSummary(report_path);
-    return AfterRun(report_path, plot_path, out_dir, stem, plot, csv, width, height) ? 0 : kHostError;
+    return AfterRun(report_path, plot_path, out_dir, stem, plot ? &charts : nullptr, csv, width, height) ? 0
+                                                                                                      : kHostError;
   }
   if (plot || csv) std::cout << "korva: no charts or tables: the run did not go through\n";
   return status == 1 ? 1 : 3;

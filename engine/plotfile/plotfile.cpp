@@ -169,6 +169,11 @@ PlotData ReadPlotData(std::istream& in) {
       if (!ok) lines.Fail(expected);
     }
     if (values[0] < 0 || values[1] < 0) lines.Fail(expected + " with counts of 0 or more");
+    // Every table holds at least the row of the ground surface, so that each
+    // table counted takes a line of the file: no count reaches past what the
+    // file can hold.
+    if (values[0] > 0 && values[1] == 0)
+      lines.Fail(expected + ", with at least one row in each of the " + std::to_string(values[0]) + " tables");
     data.table_count = values[0];
     data.rows_per_table = values[1];
     data.unit_system = values[2];

@@ -77,6 +77,11 @@ std::string MethodTitle(int input_number) {
   }
 }
 
+std::string MethodName(int input_number) {
+  if (input_number == 6) return "NORWEGIAN GEOTECHNICAL INSTITUTE (NGI) METHOD";
+  return MethodTitle(input_number);
+}
+
 ReportData ReadReport(std::istream& in) {
   ReportData data;
   std::string line, previous;

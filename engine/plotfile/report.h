@@ -46,7 +46,11 @@ ReportData ReadReport(std::istream& in);
 ReportData ReadReportFile(const std::string& path);
 
 // The title of the capacity table of a method in the input numbering
-// (1 FHWA ... 5 GENERAL ... 9 UWA); empty for other numbers.
+// (1 FHWA ... 5 GENERAL ... 9 UWA), as the report prints it; empty for other
+// numbers.
 std::string MethodTitle(int input_number);
+// The same as the host shows it in its summary, tables and charts: the
+// report's title with the spelling put right ("NORWEGIAN").
+std::string MethodName(int input_number);
 
 }  // namespace korva::plot

@@ -54,8 +54,14 @@ std::string Shortest(double value) {
 }
 
 Units Run::units() const {
-  if (plot.English()) return {"ft", "kips", "ksf", "in.", "in.", "psi"};
-  return {"m", "kN", "kPa", "mm", "m", "kPa"};
+  if (plot.English()) return {"ft", "kips", "ksf", "in.", "in.", "ksf"};
+  return {"m", "kN", "kPa", "mm", "mm", "kPa"};
+}
+
+double Run::Movement(double file_movement) const { return plot.English() ? file_movement : file_movement * 1000; }
+
+double Run::Transfer(double file_transfer) const {
+  return plot.English() ? file_transfer * 144 / 1000 : file_transfer;  // psi to ksf
 }
 
 const MethodTable* Run::LoadTransferTable() const {
@@ -81,7 +87,10 @@ Run JoinRun(const PlotData& plot, const ReportData& report) {
       const ReportTable& r = report.tables[t];
       m.title = r.title;
       for (int k = 1; k <= 9; ++k) {
-        if (MethodTitle(k) == r.title) m.input_number = k;
+        if (MethodTitle(k) == r.title) {
+          m.input_number = k;
+          m.title = MethodName(k);
+        }
       }
       m.report_rows = r.rows;
       m.long_rows = r.long_rows;
@@ -144,7 +153,7 @@ std::vector<std::string> SummaryLines(const Run& run) {
     }
   }
 
-  const std::string method = MethodTitle(run.plot.load_transfer_method);
+  const std::string method = MethodName(run.plot.load_transfer_method);
   const std::string named = method.empty() ? "the load-transfer method" : method;
   if (run.plot.settlement.empty()) {
     lines.push_back("no load-settlement curve in this run: the load-transfer stage for " + named +
@@ -156,7 +165,7 @@ std::vector<std::string> SummaryLines(const Run& run) {
     lines.push_back("  1 % and 10 % of the diameter: the report gives no pile diameter");
     return lines;
   }
-  // The curve's movements are in inches (English) or metres (SI); SI
+  // The file's movements are in inches (English) or metres (SI); SI
   // diameters are millimetres.
   const double to_movement = run.plot.English() ? 1.0 : 0.001;
   const std::string kind = run.noncircular ? "equivalent diameter" : "diameter";
@@ -236,11 +245,23 @@ void WriteCapacityCsv(const Run& run, std::ostream& out) {
 
 void WriteSettlementCsv(const Run& run, std::ostream& out) {
   const Units u = run.units();
-  CsvRow(out, {"top load (" + u.force + ")", "top movement (" + u.movement + ")", "tip load (" + u.force + ")",
+  // Under tension the engine's tip term is the pile's self weight.
+  const std::string tip = run.tension ? "self weight at the tip (" : "tip load (";
+  CsvRow(out, {"top load (" + u.force + ")", "top movement (" + u.movement + ")", tip + u.force + ")",
                "tip movement (" + u.movement + ")"});
+  // Movements in millimetres for SI runs (the file has metres): twelve
+  // significant digits drop what the scaling adds to the file's four.
+  const auto movement = [&](double value) {
+    if (run.plot.English()) return Shortest(value);
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, run.Movement(value), std::chars_format::general, 12);
+    double rounded = 0;
+    if (ec != std::errc() || std::from_chars(buffer, end, rounded).ec != std::errc()) return std::string();
+    return Shortest(rounded);
+  };
   for (const SettlementRow& row : run.plot.settlement) {
-    CsvRow(out, {Shortest(row.top_load), Shortest(row.top_movement), Shortest(row.tip_load),
-                 Shortest(row.tip_movement)});
+    CsvRow(out, {Shortest(row.top_load), movement(row.top_movement), Shortest(row.tip_load),
+                 movement(row.tip_movement)});
   }
 }
 

@@ -15,7 +15,9 @@
 namespace korva::plot {
 
 struct MethodTable {
-  std::string title;  // the report's title, or "table k" without a matching report
+  // The method's name (the report's title, spelled right: MethodName), or
+  // "table k" without a matching report.
+  std::string title;
   int input_number = 0;  // 1 FHWA ... 9 UWA in the input numbering; 0 when not known
   std::vector<CapacityRow> rows;  // from the plot data file
   // From the report when its table matches the plot data file's row for
@@ -24,6 +26,9 @@ struct MethodTable {
   bool long_rows = false;
 };
 
+// The units the host shows: English ft, kips, ksf and in.; SI m, kN, kPa
+// and mm (movement and transfer as Run::Movement and Run::Transfer give
+// them).
 struct Units {
   std::string length, force, stress, diameter, movement, transfer;
 };
@@ -39,6 +44,10 @@ struct Run {
   bool noncircular = false;
 
   Units units() const;
+  // A movement (in. or m in the file) and a unit load transfer of a t-z
+  // curve (psi or kPa in the file) in the units shown.
+  double Movement(double file_movement) const;
+  double Transfer(double file_transfer) const;
   // The table of the load-transfer method, when it was printed.
   const MethodTable* LoadTransferTable() const;
 };

@@ -38,8 +38,10 @@ double ApiClayAlpha(double undrained_strength, double bottom_stress) {
   return std::min(alpha, 1.0);
 }
 
+double SandDelta(double phi_deg) { return std::max(phi_deg - 5, 0.0); }
+
 double ApiSandFriction(double k, double stress, double phi_deg, int unit_system) {
-  double delta = phi_deg - 5;
+  double delta = SandDelta(phi_deg);
   return std::min(k * stress * std::tan(Radians(delta)), ApiFrictionLimit(delta, unit_system));
 }
 

@@ -16,8 +16,13 @@ double ApiFrictionLimit(double delta_deg, int unit_system);
 // 0.5 / sqrt(psi) for psi <= 1, 0.5 / psi^0.25 above, never more than 1.0.
 double ApiClayAlpha(double undrained_strength, double bottom_stress);
 
-// Outside unit friction in sand at one end of a segment: K sigma' tan(phi - 5),
-// capped by ApiFrictionLimit(phi - 5).
+// Sand interface friction angle delta = phi - 5 (degrees), never below 0: a sand
+// segment interpolated towards a clay point can have phi under 5 degrees,
+// and friction along the pile never acts with the load.
+double SandDelta(double phi_deg);
+
+// Outside unit friction in sand at one end of a segment: K sigma' tan(delta),
+// capped by ApiFrictionLimit(delta), delta = SandDelta(phi).
 double ApiSandFriction(double k, double stress, double phi_deg, int unit_system);
 
 // Bearing capacity factor Nq used when the profile gives none, against

@@ -167,11 +167,12 @@ std::array<double, 2> ApiStylePlugFriction(const AnalysisRecord& r, int i, bool 
   std::array<double, 2> f{};
   if (IsSand(r, i)) {
     double phi = r.segment_friction_angle[i];
-    double tan_delta = std::tan(Radians(phi - 5));
+    double delta = SandDelta(phi);
+    double tan_delta = std::tan(Radians(delta));
     for (int end = 0; end < 2; ++end) {
       f[end] = std::min(r.segment_earth_pressure_coeff[i] * r.vertical_stress[i][end] * tan_delta,
                         r.segment_max_unit_friction[i]);
-      if (api_friction_limit) f[end] = std::min(f[end], ApiFrictionLimit(phi - 5, r.unit_system));
+      if (api_friction_limit) f[end] = std::min(f[end], ApiFrictionLimit(delta, r.unit_system));
     }
   } else {
     double alpha = ApiClayAlpha(r.segment_undrained_shear_strength[i], r.vertical_stress[i][1]);
@@ -220,13 +221,14 @@ void TipSummation(AnalysisRecord& r, int method, const TipInputs& inputs) {
   const double di = ToLength(r, r.enhanced_end_inside_diameter);
   const bool given_tip = r.tip_area > 1e-4f;
 
-  // Areas: annulus and gross. The tapered types (4 step-taper, 5 uniform
-  // taper, 7 tapered monotube) take the diameter at the tip.
+  // Areas: annulus and gross. The tapered types (2 timber, 4 step-taper,
+  // 5 uniform taper, 7 tapered monotube) take the diameter at the tip, as
+  // the echo and the load-settlement solution do.
   double annulus = 0.7854f * (r.outside_diameter * r.outside_diameter -
                               r.enhanced_end_inside_diameter * r.enhanced_end_inside_diameter);
   annulus = english ? annulus / 144 : annulus / 1000000;
   double dt = d;
-  if (r.pile_type == 4 || r.pile_type == 5 || r.pile_type == 7) {
+  if (r.pile_type == 2 || r.pile_type == 4 || r.pile_type == 5 || r.pile_type == 7) {
     dt = d - 2 * (r.stickup_length + r.total_length) * std::tan(r.taper_angle / 57.2958f);
   }
   double gross = 0.7854f * dt * dt;
@@ -316,12 +318,13 @@ void TipSummation(AnalysisRecord& r, int method, const TipInputs& inputs) {
         tip[j] = node_fg;
         state[j] = 1;
         // The friction that makes up the plugged resistance. Where the
-        // annulus alone bears more than the plugged tip (a CPT method near
-        // the surface, or a weaker layer below a stronger one) the excess is
-        // negative: the plug then takes less, but never less than nothing,
-        // so that no deeper node inherits a negative plug.
+        // annulus with the friction already mobilised bears more than the
+        // plugged tip (a CPT method near the surface, the first clay node
+        // below dense sand) the excess is negative: the plug formed above
+        // keeps the friction it has mobilised, so that the node below does
+        // not rebuild it from nothing and let the plug slip.
         const double excess = node_fg - mobilised_sum - node_fa;
-        mobilised_sum = std::max(mobilised_sum + excess, 0.0);
+        if (excess > 0) mobilised_sum += excess;
         if (excess > kTolerance && j > 1) {
           length_sum += r.segment_length * (r.length_increment / r.segment_length) * excess / increment;
         }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "api_rules.h"
+
 namespace korva {
 namespace cpt {
 
@@ -126,7 +128,7 @@ double IcpSandFriction(double qc, double stress, double friction_angle, double t
   const double hr = std::max(8.0, TipRatio(tip_distance, outside_diameter, inside_diameter));
   const double radial_stress =
       0.029f * qc * std::pow(std::max(stress, 0.0) / pa, double(0.13f)) * std::pow(hr, -double(0.38f));
-  const double tan_delta = TanDegrees(friction_angle - 5);
+  const double tan_delta = TanDegrees(SandDelta(friction_angle));
   if (!tension) return (radial_stress + dilation) * tan_delta;
   double f = (0.8f * radial_stress + dilation) * tan_delta;
   if (inside_diameter > 1e-5) f *= 0.9f;
@@ -166,7 +168,7 @@ double UwaSandFriction(double qc, double stress, double friction_angle, double t
                                std::sqrt(std::max(tip_distance / outside_diameter, 2.0));
   // Dilation over four times the 0.02 mm radial displacement.
   const double dr4 = English(unit_system) ? double(0.0031496f) : double(0.08f);
-  double f = (radial_stress + shear_modulus * dr4 / outside_diameter) * TanDegrees(friction_angle - 5);
+  double f = (radial_stress + shear_modulus * dr4 / outside_diameter) * TanDegrees(SandDelta(friction_angle));
   if (tension) f *= 0.75f;
   return f;
 }

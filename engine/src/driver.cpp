@@ -67,10 +67,11 @@ void OpenForWriting(std::ofstream& file, const std::string& path, const char* ro
 void WriteFailure(std::ostream& out, const InputError& error) {
   Put(out, "");
   Put(out, " *** KORVA RUN STOPPED BY AN INPUT ERROR");
-  if (!error.file().empty()) Put(out, Line().x(5).a("FILE    : ").a(error.file()));
+  // The file's name and the problem may quote whatever the file holds.
+  if (!error.file().empty()) Put(out, Line().x(5).a("FILE    : ").a(fmt::Printable(error.file())));
   if (!error.record().empty()) Put(out, Line().x(5).a("RECORD  : ").a(error.record()));
   if (error.line() > 0) Put(out, Line().x(5).a("LINE    : ").a(std::to_string(error.line())));
-  Put(out, Line().x(5).a("PROBLEM : ").a(error.problem()));
+  Put(out, Line().x(5).a("PROBLEM : ").a(fmt::Printable(error.problem())));
   out.flush();
 }
 

@@ -84,9 +84,9 @@ void WriteTitles(std::ostream& out, const AnalysisRecord& rec) {
   Put(out, L10().rep('*', 21));
   Blank(out);
   Put(out, L10().a("PROJECT DESCRIPTION   :"));
-  Put(out, L10().a(rec.project_description.substr(0, 70)));
-  Put(out, L10().a("DESIGNER   : ").a(rec.designer.substr(0, 60)));
-  Put(out, L10().a("JOB NUMBER : ").a(rec.job_number.substr(0, 60)));
+  Put(out, L10().a(fmt::Printable(rec.project_description.substr(0, 70))));
+  Put(out, L10().a("DESIGNER   : ").a(fmt::Printable(rec.designer.substr(0, 60))));
+  Put(out, L10().a("JOB NUMBER : ").a(fmt::Printable(rec.job_number.substr(0, 60))));
 }
 
 void WriteMethods(std::ostream& out, const AnalysisRecord& rec) {

@@ -150,4 +150,38 @@ std::string E(double value, int width, int decimals, char letter) {
   return RightAlign(body, width);
 }
 
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const auto continuation = [&](std::size_t k) { return k < text.size() && (byte(k) & 0xC0) == 0x80; };
+  for (std::size_t k = 0; k < text.size();) {
+    const unsigned char c = byte(k);
+    if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+      out += static_cast<char>(c);
+      ++k;
+      continue;
+    }
+    // A whole UTF-8 character of two to four bytes, C1 controls (U+0080 to
+    // U+009F) excepted.
+    std::size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) length = 3;
+    else if (c >= 0xF0 && c <= 0xF4) length = 4;
+    bool whole = length > 0 && !(c == 0xC2 && k + 1 < text.size() && byte(k + 1) < 0xA0);
+    for (std::size_t m = 1; whole && m < length; ++m) whole = continuation(k + m);
+    if (whole) {
+      out.append(text.substr(k, length));
+      k += length;
+      continue;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+    ++k;
+  }
+  return out;
+}
+
 }  // namespace korva::fmt

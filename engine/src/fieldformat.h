@@ -62,4 +62,10 @@ inline void Put(std::ostream& out, std::string_view text) { out << text << '\n';
 // Removes trailing blanks (fixed-width text fields are blank padded).
 std::string TrimRight(std::string_view text);
 
+// Text from a file as it may be shown on the console or in the report:
+// printable ASCII, tabs and whole UTF-8 characters stay as they are; every
+// other byte (control characters, stray or cut UTF-8 bytes) is written
+// \xNN, so that whatever a damaged file holds reaches no terminal raw.
+std::string Printable(std::string_view text);
+
 }  // namespace korva::fmt

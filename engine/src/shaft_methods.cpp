@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "api_rules.h"
 #include "charts.h"
 #include "fhwa_charts.h"
 
@@ -60,7 +61,7 @@ double UsaceDelta(int pile_type, double phi) {
     case 6:
       return 0.875f * phi;  // mean of phi and 0.75 phi
     default:
-      return phi - 5;
+      return SandDelta(phi);
   }
 }
 

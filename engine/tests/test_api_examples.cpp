@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "method_numbers.h"
 #include "test_support.h"
 
 namespace korva {
@@ -62,6 +63,33 @@ TEST(ApiExamples, ClosedPipeMatchesTheHandCalculation) {
   std::vector<std::string> plot = Lines(out.plot);
   ASSERT_GE(plot.size(), 3u);
   EXPECT_EQ(plot[2].substr(0, 40), "     5.00       2.5      20.3       22.8");
+}
+
+// general_english with FHWA, USACE, Lambda, API and GENERAL: the sand point
+// at the surface (phi 32) is followed by a clay point at 20 ft, so the sand
+// segments' phi falls towards 0 there: a segment takes phi at its top, 4.8
+// degrees from 17 ft, 3.2 from 18 ft. There phi - 5 is negative: the API
+// friction at the nodes of 18 to 20 ft is 0, not the -0.002 to -0.003 ksf
+// it was, and no method's friction in compression is negative.
+TEST(ApiExamples, SandNextToAClayPointHasNoNegativeFriction) {
+  const ExampleRun out = RunExample("general_english", [](std::string text) {
+    std::vector<std::string> lines = Lines(text);
+    lines[3] = "1 1 3 1";
+    lines[7] = "1 1 1 1 1 0 0 0 0";
+    std::string edited;
+    for (const std::string& line : lines) edited += line + "\n";
+    return edited;
+  });
+  ASSERT_EQ(out.status, 0) << out.console;
+  for (int method : {kFhwa, kUsace, kLambda, kApi}) {
+    for (int j = 1; j <= out.rec->node_count; ++j) {
+      EXPECT_GE(out.rec->unit_side_friction[method][j], 0.0) << method << " node " << j;
+    }
+  }
+  for (int j : {19, 20, 21}) {  // 18, 19 and 20 ft
+    EXPECT_EQ(out.rec->unit_side_friction[kApi][j], 0.0) << j;
+  }
+  EXPECT_GT(out.rec->unit_side_friction[kApi][18], 0.0);  // 17 ft, the segment from 16 ft: phi 6.4
 }
 
 }  // namespace

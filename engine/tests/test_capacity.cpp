@@ -9,9 +9,11 @@
 #include "api_rules.h"
 #include "capacity.h"
 #include "capacity_fixture.h"
+#include "cpt_rules.h"
 #include "general_method.h"
 #include "method_dispatch.h"
 #include "method_numbers.h"
+#include "shaft_methods.h"
 
 namespace korva {
 namespace {
@@ -222,6 +224,53 @@ TEST(CapacitySummation, BearingCapFromMaxUnitBearing) {
   const double gross = 0.7854f * 2.0 * 2.0;
   EXPECT_NEAR(r->tip_force[kApi][11], 6 * gross, 1e-9);
   EXPECT_NEAR(r->tip_force[kApi][3], 1.2 * 2 * gross, 1e-9);
+}
+
+TEST(CapacitySummation, EveryTaperedTypeBearsOnItsTipDiameter) {
+  // A closed 24 in. pile 10 ft long tapering to 12 in.: tan(taper) = 0.05.
+  // At the tip q = 20 * 0.06 * 10 = 12 ksf; on the 1 ft tip 12 * 0.7854 =
+  // 9.42 kips, on the 2 ft butt 37.70.
+  const struct {
+    int pile_type;
+    double tip_diameter;  // ft
+  } cases[] = {{1, 2}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 2}, {7, 1}};
+  for (const auto& c : cases) {
+    auto r = MakeColumn(Soil{}, 20, 10);
+    r->inside_diameter = 0;
+    r->enhanced_end_inside_diameter = 0;
+    r->pile_type = c.pile_type;
+    r->taper_angle = std::atan(0.05) * 57.2958f;
+    RunApi(*r);
+    EXPECT_NEAR(r->tip_force[kApi][11], 12 * 0.7854f * c.tip_diameter * c.tip_diameter, 1e-6)
+        << "pile type " << c.pile_type;
+  }
+}
+
+// A sand segment interpolated towards a clay point can have phi below 5
+// degrees: delta = phi - 5 stops at 0, so no rule turns friction negative.
+TEST(SideFriction, SandUnderFiveDegreesGivesNoFrictionRatherThanNegative) {
+  EXPECT_EQ(SandDelta(3.0), 0.0);
+  EXPECT_EQ(SandDelta(30.0), 25.0);
+  EXPECT_EQ(ApiSandFriction(0.8, 1.0, 3.0, 1), 0.0);
+  EXPECT_GT(ApiSandFriction(0.8, 1.0, 5.5, 1), 0.0);
+  EXPECT_EQ(UsaceDelta(99, 3.0), 0.0);
+  for (bool tension : {false, true}) {
+    EXPECT_EQ(cpt::IcpSandFriction(150.0, 3.0, 3.0, 600.0, 24.0, 22.0, tension, 1), 0.0) << tension;
+    EXPECT_EQ(cpt::UwaSandFriction(10000.0, 100.0, 3.0, 12000.0, 600.0, 0.0, tension, 2), 0.0) << tension;
+  }
+
+  // The column: friction outside and inside, the plug and the tip.
+  Soil loose;
+  loose.phi = 3;
+  auto r = MakeColumn(loose, 20, 10);
+  RunApi(*r);
+  const double annulus = 0.7854f * (24.0 * 24 - 23.0 * 23) / 144;
+  for (int j = 1; j <= 11; ++j) {
+    EXPECT_EQ(r->unit_side_friction[kApi][j], 0.0) << j;
+    EXPECT_EQ(r->reported_side_resistance[kApi][j], 0.0) << j;
+    EXPECT_EQ(r->plug_friction_available[kApi][j], 0.0) << j;
+    EXPECT_NEAR(r->tip_force[kApi][j], r->segment_bearing_factor[1] * 0.06 * (j - 1) * annulus, 1e-9) << j;
+  }
 }
 
 TEST(PileWeight, TimberBelowWaterGetsLighterAndSteelAddsStickup) {

@@ -221,8 +221,9 @@ TEST(CptExamples, NoCptTablesWithoutTheCptData) {
 // no tip averaging, NGI, Fugro and UWA selected. Where the annulus alone
 // bears more than the plugged tip (at the surface, where the gross bearing
 // of NGI is 0 while the annulus meets the cone resistance; at the top of a
-// clay below dense sand) the excess is negative: the plug takes nothing
-// then, and deeper nodes keep their whole plug friction.
+// clay below dense sand) the excess is negative: the plug keeps the friction
+// it has mobilised, and the nodes below it stay plugged while that friction
+// and the annulus bear more than the plugged tip.
 
 std::filesystem::path TestData(const std::string& name) {
   return std::filesystem::path(KORVA_TEST_DATA) / name;
@@ -263,11 +264,15 @@ TEST(PlugExcess, NeverBelowZeroAndNeverCarriedDeeper) {
       {"plug_uniform_sand.dat", kNgi, 1, LongRow(2, 0.2, 49.8, true, 50.0, 2)},
       {"plug_uniform_sand.dat", kNgi, 20, LongRow(40, 118.4, 164.1, true, 282.5, 40)},
       // Sand to 18 ft over clay: at 20 ft the plugged tip is the clay's
-      // bearing; at 22 ft the end bearing printed -18.7 kips before.
+      // bearing. At 22 ft the 18 ft plug formed in the sand still holds: the
+      // tip is the plugged one, 30.3 kips (for NGI the closed pile's, see the
+      // closed-end plot file), and the plug does not grow. (The end bearing
+      // printed -18.7 kips once, and then the unplugged 26.8 to 28.5 kips
+      // with the plug friction rebuilt from nothing.)
       {"plug_sand_over_clay.dat", kUwa, 10, LongRow(20, 45.7, 28.9, false, 74.6, 18)},
-      {"plug_sand_over_clay.dat", kUwa, 11, LongRow(22, 51.3, 28.5, true, 79.8, 20)},
-      {"plug_sand_over_clay.dat", kFugro, 11, LongRow(22, 26.0, 28.5, true, 54.5, 20)},
-      {"plug_sand_over_clay.dat", kNgi, 11, LongRow(22, 45.8, 26.8, true, 72.6, 20)},
+      {"plug_sand_over_clay.dat", kUwa, 11, LongRow(22, 51.3, 30.3, false, 81.6, 18)},
+      {"plug_sand_over_clay.dat", kFugro, 11, LongRow(22, 26.0, 30.3, false, 56.3, 18)},
+      {"plug_sand_over_clay.dat", kNgi, 11, LongRow(22, 45.8, 30.3, false, 76.1, 18)},
   };
   for (const Case& c : cases) {
     const ExampleRun out = test::RunExampleFile(TestData(c.input));
@@ -286,6 +291,48 @@ TEST(PlugExcess, NeverBelowZeroAndNeverCarriedDeeper) {
       }
     }
   }
+}
+
+// The same profile under a 36 x 34.5 in. pipe: the plug friction of the sand
+// far exceeds the clay's plugged tip, so the capacity grows with depth
+// through the clay. With the friction thrown away at the first clay node
+// the NGI capacity fell from 122.7 kips at 20 ft to 109.4 at 22 ft and
+// came back only at 24 ft.
+TEST(PlugExcess, CapacityDoesNotDipBelowASandOverClayBoundary) {
+  const auto wide = [](std::string text) {
+    std::vector<std::string> lines = test::Lines(text);
+    lines[4] = "0 0 36 34.5 29000000 40 0 0 0 0";
+    std::string edited;
+    for (const std::string& line : lines) edited += line + "\n";
+    return edited;
+  };
+  const ExampleRun open = test::RunExampleFile(TestData("plug_sand_over_clay.dat"), wide);
+  ASSERT_EQ(open.status, 0) << open.console;
+  for (int method : {kNgi, kFugro, kUwa}) {
+    const auto& ultimate = open.rec->ultimate_capacity[method];
+    // From 20 ft (node 11), the first node in the clay, to the tip.
+    for (int j = 12; j <= open.rec->node_count; ++j) {
+      EXPECT_GT(ultimate[j], ultimate[j - 1]) << MethodTitle(method) << " node " << j;
+    }
+    // At 22 ft (node 12) the tip is plugged and bears the gross area.
+    EXPECT_EQ(open.rec->tip_state[method][12], 1) << MethodTitle(method);
+  }
+  const std::vector<std::string> ngi = TableRows(open.report, MethodTitle(kNgi));
+  ASSERT_GT(ngi.size(), 11u);
+  EXPECT_EQ(ngi[10], LongRow(20, 57.5, 65.1, false, 122.7, 18));
+  EXPECT_EQ(ngi[11], LongRow(22, 68.7, 68.2, false, 136.9, 18));
+
+  // NGI's plugged tip is the closed pile's: the same pile closed bears the
+  // same at 22 ft. (Fugro and UWA bear more in clay under a closed end.)
+  const ExampleRun closed = test::RunExampleFile(TestData("plug_sand_over_clay.dat"), [&](std::string text) {
+    std::vector<std::string> lines = test::Lines(wide(text));
+    lines[3] = "1 1 4 1";
+    std::string edited;
+    for (const std::string& line : lines) edited += line + "\n";
+    return edited;
+  });
+  ASSERT_EQ(closed.status, 0) << closed.console;
+  EXPECT_DOUBLE_EQ(open.rec->end_bearing[kNgi][12], closed.rec->end_bearing[kNgi][12]);
 }
 
 // A closed end, a prescribed plug (plug_option 1) and no plug (plug_option 2)

@@ -414,6 +414,9 @@ TEST(Driver, FailuresStopWithStatus3) {
       {"letters", names, true, true, letters.str(), "0 0\n",
        "     FILE    : pile.dat\n     RECORD  : RECORD 8\n     LINE    : 8\n"
        "     PROBLEM : AN INTEGER WAS EXPECTED BUT \"O\" WAS FOUND", true},
+      // Bytes that are not text reach neither the console nor the report raw.
+      {"binary bytes", names, true, true, with_line(7, std::string("0 0 0 1 0 0 0 \x01\x1b[2J\xff 0", 20).c_str()),
+       "0 0\n", "     PROBLEM : AN INTEGER WAS EXPECTED BUT \"\\x01\\x1B[2J\\xFF\" WAS FOUND", true},
       {"premature end", names, true, true, short_file.str(), "0 0\n",
        "     RECORD  : RECORD 14\n     PROBLEM : THE FILE ENDS AFTER LINE 18, BEFORE THIS RECORD", true},
       {"empty cpt", names, true, true, InputText().str(), "",

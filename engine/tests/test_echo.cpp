@@ -582,6 +582,13 @@ TEST(InputEcho, TitlesKeepTheirWidth) {
   EXPECT_EQ(lines[9], "          PIPE PILE TEST" + std::string(56, ' '));
   EXPECT_EQ(lines[10], "          DESIGNER   : A. DESIGNER" + std::string(49, ' '));
   EXPECT_EQ(lines[13], "          METHOD FOR UNIT LOAD TRANSFERS : ");
+
+  // Bytes that are not text are shown escaped; a UTF-8 name stays.
+  rec->project_description = std::string("PILE \x1B[31m\x01", 11) + std::string(61, ' ');
+  rec->designer = "J. M\xC3\xBCLLER \xFF";
+  const std::vector<std::string> damaged = Echo(*rec, false);
+  EXPECT_EQ(damaged[9], "          PILE \\x1B[31m\\x01" + std::string(59, ' '));
+  EXPECT_EQ(damaged[10], "          DESIGNER   : J. M\xC3\xBCLLER \\xFF");
 }
 
 }  // namespace

@@ -89,5 +89,21 @@ TEST(FieldFormat, NonFiniteValues) {
   EXPECT_EQ(F(inf, 10, 2), "  Infinity");
 }
 
+TEST(FieldFormat, PrintableEscapesWhatIsNotText) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"PILE 1, \"A\"\t~", "PILE 1, \"A\"\t~"},
+      {"M\xC3\xBCller 20\xC2\xB0 \xE2\x82\xAC \xF0\x9F\x98\x80", "M\xC3\xBCller 20\xC2\xB0 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {std::string("\x00\x01\x1B[2J\x7F", 7), "\\x00\\x01\\x1B[2J\\x7F"},
+      {"\xFF\xFE", "\\xFF\\xFE"},
+      {"\xC2\x85", "\\xC2\\x85"},            // a C1 control
+      {"cut \xE2\x82", "cut \\xE2\\x82"},    // a character cut short
+      {"\x80 alone", "\\x80 alone"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Printable(c.in), c.out) << c.out;
+}
+
 }  // namespace
 }  // namespace korva::fmt

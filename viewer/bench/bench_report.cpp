@@ -2,12 +2,17 @@
 //
 // Generates a synthetic key server log with the example log generator (or
 // reads one given with --log), then, --runs times, parses it whole and
-// builds the CSV report of every key and "total" by day over it. Prints,
-// each on its own line:
+// builds the CSV report of every key and "total" by day over it, and the
+// CSV seat need (--need) of the same keys over the same range. Prints, each
+// on its own line:
 //   parse: <s> s       best full parse (LogData), and the spread of the runs
 //   report: <s> s      best report over the parsed log (periods, keys, CSV),
 //                      and the part of it before the CSV is written
 //   ratio: <r>         (parse + report) / parse, of the best times
+//   need: <s> s        best seat need over the parsed log (keys, CSV)
+//   period report: <s> s   parse + report, as tallyreport LOG --format csv
+//   seat need: <s> s       parse + need, as tallyreport LOG --need --format csv
+//   need ratio: <r>    seat need / period report
 //   peak memory: <MB> MB (<x> x file size)
 //
 //   tallyreport_bench [--size MB] [--log FILE] [--runs N] [--by day|week|month]
@@ -16,6 +21,7 @@
 #include "benchsupport.h"
 #include "logdata.h"
 #include "reportwriter.h"
+#include "seatneedreport.h"
 #include "usagereport.h"
 
 #include <QByteArray>
@@ -96,7 +102,7 @@ int main(int argc, char **argv)
     ReportOptions options;
     options.logPath = logPath;
     options.by = by;
-    std::vector<double> parse, report, walk;
+    std::vector<double> parse, report, walk, need;
     qint64 outBytes = 0;
     qint64 samples = 0;
     std::size_t rows = 0;
@@ -111,6 +117,15 @@ int main(int argc, char **argv)
         const QByteArray csv = csvReport(built);
         report.push_back(secondsSince(start));
         outBytes = csv.size();
+
+        start = Clock::now();
+        const SeatNeedReport needs = buildSeatNeedReport(data.store(), options, nullptr, qint64(std::time(nullptr)));
+        const QByteArray needCsv = csvSeatNeed(needs);
+        need.push_back(secondsSince(start));
+        if (needCsv.isEmpty() || needs.start != built.start || needs.end != built.end) {
+            std::fprintf(stderr, "seat need over another range than the report\n");
+            return 1;
+        }
         samples = 0;
         for (int k = 0; k < data.store().keyCount(); ++k)
             samples += data.store().seriesAt(k).size();
@@ -119,14 +134,19 @@ int main(int argc, char **argv)
     std::sort(parse.begin(), parse.end());
     std::sort(report.begin(), report.end());
     std::sort(walk.begin(), walk.end());
+    std::sort(need.begin(), need.end());
     std::printf("report rows: %zu (%lld bytes of CSV), samples: %lld\n", rows, (long long)outBytes,
                 (long long)samples);
     std::printf("parse: %.3f s\n", parse.front());
     std::printf("report: %.3f s\n", report.front());
     std::printf("of which the walk over the series: %.3f s\n", walk.front());
     std::printf("ratio: %.3f\n", (parse.front() + report.front()) / parse.front());
-    std::printf("spread of %d runs: parse %.3f-%.3f s, report %.3f-%.3f s\n", runs, parse.front(), parse.back(),
-                report.front(), report.back());
+    std::printf("need: %.3f s\n", need.front());
+    std::printf("period report: %.3f s\n", parse.front() + report.front());
+    std::printf("seat need: %.3f s\n", parse.front() + need.front());
+    std::printf("need ratio: %.3f\n", (parse.front() + need.front()) / (parse.front() + report.front()));
+    std::printf("spread of %d runs: parse %.3f-%.3f s, report %.3f-%.3f s, need %.3f-%.3f s\n", runs, parse.front(),
+                parse.back(), report.front(), report.back(), need.front(), need.back());
     const double peak = peakRssBytes();
     std::printf("peak memory: %.0f MB (%.3f x file size)\n", peak / 1e6, peak / double(bytes));
     return 0;

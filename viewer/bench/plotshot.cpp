@@ -3,13 +3,15 @@
 // Xvfb for a real window).
 //
 //   tallyplot_shot LOG OUT.png [--preset "Past day"] [--range FROM TO]
-//                  [--custom] [--hover X,Y] [--size 800x600]
+//                  [--custom] [--hover X,Y] [--size 800x600] [--seat-need]
 // FROM and TO are local times as yyyy-MM-ddTHH:mm:ss; --hover moves the
-// mouse to a point of the plot (pixels of the plot) to show its callout.
+// mouse to a point of the plot (pixels of the plot) to show its callout;
+// --seat-need saves View > Seat Need over the range instead of the window.
 
 #include "dashboard.h"
 #include "daterangeselectionwidget.h"
 #include "mainwindow.h"
+#include "seatneeddialog.h"
 #include "timeseriesplot.h"
 
 #include <QAction>
@@ -38,6 +40,7 @@ int main(int argc, char **argv)
     QDateTime from;
     QDateTime to;
     bool custom = false;
+    bool seatNeed = false;
     QPoint hover(-1, -1);
     QSize size(800, 600);
     for (int i = 3; i < args.size(); ++i) {
@@ -46,6 +49,8 @@ int main(int argc, char **argv)
         } else if (args.at(i) == "--range" && i + 2 < args.size()) {
             from = QDateTime::fromString(args.at(++i), Qt::ISODate);
             to = QDateTime::fromString(args.at(++i), Qt::ISODate);
+        } else if (args.at(i) == "--seat-need") {
+            seatNeed = true;
         } else if (args.at(i) == "--custom") {
             custom = true;
         } else if (args.at(i) == "--hover" && i + 1 < args.size()) {
@@ -83,6 +88,29 @@ int main(int argc, char **argv)
             QApplication::sendEvent(viewport, &move);
         }
     });
+    if (seatNeed) {
+        // The dialog is modal: look for it while it runs, and save it once
+        // the model has answered and it has been drawn.
+        QTimer poll;
+        int drawn = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<SeatNeedDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->pending() || ++drawn < 5)
+                return;
+            poll.stop();
+            std::printf("seat need dialog %dx%d\n", dialog->width(), dialog->height());
+            dialog->grab().save(out);
+            dialog->reject();
+        });
+        QTimer::singleShot(1500, [&] {
+            poll.start(100);
+            QAction *action = window.findChild<QAction *>(QStringLiteral("actionSeatNeed"));
+            if (action)
+                action->trigger();
+            app.quit();
+        });
+        return app.exec();
+    }
     QTimer::singleShot(1500, [&] {
         std::printf("plot %dx%d in a %dx%d window\n", dashboard->plot()->width(), dashboard->plot()->height(),
                     window.width(), window.height());

@@ -1,5 +1,6 @@
 #include "labelsettings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
@@ -16,6 +17,15 @@ LabelSettings readSettings(const QString &filePath)
         settings.serialMap.insert(serial, file.value(serial, QString()).toString());
     file.endGroup();
     return settings;
+}
+
+bool readLabelsFile(const QString &filePath, LabelSettings &settings)
+{
+    const QFileInfo info(filePath);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    settings = readSettings(info.filePath());
+    return true;
 }
 
 void writeSettings(const LabelSettings &settings, const QString &filePath)

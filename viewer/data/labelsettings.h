@@ -11,4 +11,7 @@ struct LabelSettings
 };
 
 LabelSettings readSettings(const QString &filePath);
+// For the command-line tools, where a labels file is asked for by name: false
+// (and `settings` untouched) when `filePath` is not a readable file.
+bool readLabelsFile(const QString &filePath, LabelSettings &settings);
 void writeSettings(const LabelSettings &settings, const QString &filePath);

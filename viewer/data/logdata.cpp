@@ -572,3 +572,15 @@ KeyList LogData::keyList() const
     }
     return keys;
 }
+
+QHash<QByteArray, qint64> LogData::logonsByKey() const
+{
+    QHash<QByteArray, qint64> logons;
+    model->parser.forEachLogonCount([&](const QByteArray &key, qint64 n) { logons.insert(key, n); });
+    return logons;
+}
+
+qint64 LogData::serverStarts() const
+{
+    return model->parser.serverStarts();
+}

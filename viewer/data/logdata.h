@@ -104,6 +104,12 @@ public:
     // listed with 0. A client counts once however many sessions it holds.
     UsageTotals usageOverRange(qint64 start, qint64 end, qint64 now) const;
 
+    // Events read from the whole log: "Client logon" lines per key (lines
+    // without a key count under "total"; keys without logons are left out)
+    // and server starts.
+    QHash<QByteArray, qint64> logonsByKey() const;
+    qint64 serverStarts() const;
+
     const QByteArray &path() const { return logPath; }
     qint64 position() const { return readPosition; }
     // Every series with its samples as client maps. Built on first use after

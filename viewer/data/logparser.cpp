@@ -417,6 +417,7 @@ void LogParser::apply(const Line &line)
         return line.key ? keyIndex(std::string_view(line.key, line.keyLength)) : totalKey;
     };
     if (line.event == Event::Start) {
+        ++starts;
         restart(lineKey(), t);
         return;
     }
@@ -440,6 +441,7 @@ void LogParser::apply(const Line &line)
         lastLogonDetail.assign(detail.data(), detail.size());
         lastLogonStamp.assign(date, timeOfDay);
         ++logonsThisSecond;
+        ++keys[std::size_t(key)].logons;
         activate(key);
         const quint32 c = clientNumber(clientText);
         auto &clients = keys[std::size_t(key)].clients;

@@ -167,6 +167,17 @@ public:
     void setEarlyMerge(bool allowed) { earlyMerge = allowed; }
     bool overBudget() const { return stopped; }
 
+    // "Client logon" lines read so far under each key (of lines that carry
+    // none: "total"), keys in the order first seen; and server starts read.
+    template <typename F> void forEachLogonCount(F &&f) const
+    {
+        for (const KeyState &k : keys) {
+            if (k.logons > 0)
+                f(k.text, k.logons);
+        }
+    }
+    qint64 serverStarts() const { return starts; }
+
     // Bytes of memory held by the parser state (an estimate; texts shared
     // with the store are not counted).
     std::size_t storedBytes() const;
@@ -182,6 +193,7 @@ private:
         qint32 sessions = 0;                           // sum of those counts
         std::vector<quint32> changed;   // clients changed since its last sample
         SampleSeries::Replacements outOfOrder;
+        qint64 logons = 0;             // "Client logon" lines read
     };
 
     int keyIndex(std::string_view text);
@@ -220,6 +232,7 @@ private:
     StampText lastLogonStamp;
     StampText lastConnectStamp;
     qint32 logonsThisSecond = 0;
+    qint64 starts = 0;        // server start lines read
 
     LineReader reader;
 

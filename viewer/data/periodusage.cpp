@@ -1,5 +1,7 @@
 #include "periodusage.h"
 
+#include "samplestore.h"
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -205,5 +207,68 @@ std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::ve
         u.secondsAtSeats += sessions >= threshold ? end - last : 0;
     }
     clients.finish();
+    return result;
+}
+
+std::vector<qint64> secondsAtOrAbove(const SampleSeries &series, qint64 start, qint64 end)
+{
+    // First the seconds at each exact count, then summed from the top.
+    std::vector<qint64> result(1, 0);
+    if (end <= start)
+        return result;
+    auto add = [&result](qint32 sessions, qint64 seconds) {
+        if (seconds <= 0)
+            return;
+        const std::size_t n = std::size_t(std::max<qint32>(sessions, 0));
+        if (n >= result.size())
+            result.resize(n + 1, 0);
+        result[n] += seconds;
+    };
+
+    const int readable = series.firstReadable();
+    const int first = std::max(series.lowerBound(start), readable);
+    qint32 sessions = first > readable ? series.sessions(first - 1) : 0;
+    qint64 last = start;
+    for (SampleSeries::Cursor c(series, first); !c.atEnd() && c.time() < end; c.next()) {
+        add(sessions, c.time() - last);
+        last = c.time();
+        sessions = c.sessions();
+    }
+    add(sessions, end - last);
+
+    for (std::size_t n = result.size() - 1; n-- > 0;)
+        result[n] += result[n + 1];
+    return result;
+}
+
+qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent)
+{
+    const qint32 peak = qint32(secondsAtOrAbove.size()) - 1;
+    if (peak < 1)
+        return 0;
+    const qint64 inUse = secondsAtOrAbove[1];
+    for (qint32 n = 1; n < peak; ++n) {
+        if (secondsAtOrAbove[std::size_t(n) + 1] * 100 <= qint64(percent) * inUse)
+            return n;
+    }
+    return peak;
+}
+
+SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now)
+{
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        if (s.firstReadable() < s.size())
+            last = std::max(last, s.lastTime());
+    }
+    const qint64 stop = last == std::numeric_limits<qint64>::min() ? std::min(end, now)
+                                                                    : std::min(end, std::max(now, last + 1));
+    SeatNeedMap result;
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        if (!s.isEmpty())
+            result.insert(store.keyText(k), secondsAtOrAbove(s, start, stop));
+    }
     return result;
 }

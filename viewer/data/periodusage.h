@@ -1,10 +1,13 @@
 #pragma once
 
+#include "plotseries.h"
 #include "sampleseries.h"
 
 #include <QtGlobal>
 
 #include <vector>
+
+class SampleStore;
 
 // Use of one key in one stretch of time [start, end): the series read as a
 // step function, each sample's session count holding from its second until
@@ -28,3 +31,22 @@ struct PeriodUsage
 // not be read count for nothing. `seats` 0 leaves secondsAtSeats at 0.
 std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::vector<qint64> &edges,
                                        qint32 seats = 0);
+
+// Time spent at or above each session count in [start, end), read as
+// usageByPeriod reads the series (what is open at `start` counts from
+// there, the last sample holds to `end`, unreadable samples count for
+// nothing). Element n is the seconds with n or more open sessions; element
+// 0 is the length of the stretch. The vector ends at the highest count held
+// for at least one second, so every element after the first is positive.
+std::vector<qint64> secondsAtOrAbove(const SampleSeries &series, qint64 start, qint64 end);
+
+// From secondsAtOrAbove's result: the fewest seats N that leave at most
+// `percent` % of the time in use (element 1) with more than N sessions open;
+// 0 when there was no session at all.
+qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent);
+
+// secondsAtOrAbove for every key with samples ("total" included) over
+// [start, stop), where stop is `end`, but not past the present `now` (nor
+// before the end of the log's last second, when the log runs ahead of the
+// clock): the range of the usage report.
+SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now);

@@ -25,33 +25,6 @@ QString shown(const QByteArray &text)
 
 } // namespace
 
-bool parseReportTime(const QByteArray &text, bool endOfDay, qint64 &seconds)
-{
-    if (text.size() != 10 && text.size() != 16)
-        return false;
-    int year, month, day;
-    if (!digits(text, 0, 4, year) || text.at(4) != '-' || !digits(text, 5, 2, month) || text.at(7) != '-'
-            || !digits(text, 8, 2, day))
-        return false;
-    const QDate date(year, month, day);
-    if (!date.isValid() || year < 1)
-        return false;
-    qint64 t;
-    if (text.size() == 10) {
-        t = localInstant(endOfDay ? date.addDays(1) : date);
-    } else {
-        int hour, minute;
-        if (text.at(10) != ' ' || !digits(text, 11, 2, hour) || text.at(13) != ':'
-                || !digits(text, 14, 2, minute) || hour > 23 || minute > 59)
-            return false;
-        t = localInstant(date, hour, minute);
-    }
-    if (t == -1)
-        return false;
-    seconds = t;
-    return true;
-}
-
 bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &options, QString &error)
 {
     options = ReportOptions();
@@ -72,6 +45,10 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             optionsEnded = true;
             continue;
         }
+        if (arg == "--need") {
+            options.need = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;
@@ -86,6 +63,10 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             name = arg.left(eq);
             value = arg.mid(eq + 1);
             haveValue = true;
+        }
+        if (name == "--need") {
+            error = QStringLiteral("--need takes no value");
+            return false;
         }
         static const char *const known[] = {"--from", "--to", "--by", "--key", "--seats", "--format", "--labels"};
         bool isKnown = false;
@@ -106,7 +87,7 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
         if (name == "--from" || name == "--to") {
             const bool isTo = name == "--to";
             qint64 t;
-            if (!parseReportTime(value, isTo, t)) {
+            if (!parseDateOption(value, isTo, t)) {
                 error = QStringLiteral("%1: not a date (YYYY-MM-DD or YYYY-MM-DD HH:MM): %2")
                         .arg(shown(name), shown(value));
                 return false;
@@ -114,6 +95,7 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             (isTo ? options.hasTo : options.hasFrom) = true;
             (isTo ? options.to : options.from) = t;
         } else if (name == "--by") {
+            options.hasBy = true;
             if (value == "day")
                 options.by = ReportPeriod::Day;
             else if (value == "week")
@@ -161,6 +143,11 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
     }
     if (!haveLog) {
         error = QStringLiteral("no log given");
+        return false;
+    }
+    if (options.need && (options.hasBy || !options.seats.empty())) {
+        error = QStringLiteral("--need covers every seat count over the whole range: not with %1")
+                .arg(options.hasBy ? QStringLiteral("--by") : QStringLiteral("--seats"));
         return false;
     }
     if (options.hasFrom && options.hasTo && options.from >= options.to) {

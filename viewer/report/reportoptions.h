@@ -18,21 +18,18 @@ struct ReportOptions
     qint64 from = 0;              // first second of the range
     bool hasTo = false;
     qint64 to = 0;                // first second after the range
+    bool hasBy = false;
     ReportPeriod by = ReportPeriod::Day;
     QVector<QByteArray> keys;     // as given, without repeats; empty: every key and "total"
     std::map<QByteArray, qint32> seats;   // key -> N of --seats
     ReportFormat format = ReportFormat::Text;
     bool hasLabels = false;
     QByteArray labelsPath;
+    bool need = false;            // --need: seat need over the whole range, not use per period
     bool help = false;
 };
 
 // Reads the arguments that follow the program name. False, with a message
 // in `error`, on an unknown option, a missing or bad value, or a missing
-// log. With --help nothing else is checked.
+// log, or --need with --by or --seats. With --help nothing else is checked.
 bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &options, QString &error);
-
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM", local time. A date alone is the start
-// of that day, or with `endOfDay` the start of the next one. False when the
-// text is not such a date or time.
-bool parseReportTime(const QByteArray &text, bool endOfDay, qint64 &seconds);

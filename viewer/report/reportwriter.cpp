@@ -1,8 +1,8 @@
 #include "reportwriter.h"
 
 #include "localcalendar.h"
+#include "seatneedreport.h"
 #include "usagereport.h"
-
 
 #include <algorithm>
 #include <vector>
@@ -88,6 +88,30 @@ private:
     QByteArray text;
 };
 
+void appendShare(QByteArray &out, qint64 part, qint64 whole)
+{
+    const qint64 tenThousandths = whole > 0 ? (part * 20000 + whole) / (2 * whole) : 0;
+    appendNumber(out, tenThousandths / 10000);
+    const int rest = int(tenThousandths % 10000);
+    const char tail[5] = {'.', char('0' + rest / 1000), char('0' + rest / 100 % 10), char('0' + rest / 10 % 10),
+                          char('0' + rest % 10)};
+    out.append(tail, 5);
+}
+
+QByteArray keyTitle(const QByteArray &key, const QString &label)
+{
+    QByteArray out;
+    if (key == totalKey)
+        out += "All keys (total)";
+    else if (key.isEmpty())
+        out += "Key \"\" (no serial)";
+    else
+        out += "Key " + key;
+    if (!label.isEmpty())
+        out += " (" + label.toUtf8() + ')';
+    return out;
+}
+
 } // namespace
 
 QByteArray hoursText(qint64 seconds)
@@ -165,16 +189,7 @@ QByteArray textReport(const UsageReport &report)
     StampTexts periodStart;
     StampTexts other;
     for (const ReportKey &k : report.keys) {
-        out += '\n';
-        if (k.key == totalKey)
-            out += "All keys (total)";
-        else if (k.key.isEmpty())
-            out += "Key \"\" (no serial)";
-        else
-            out += "Key " + k.key;
-        if (!k.label.isEmpty())
-            out += " (" + k.label.toUtf8() + ')';
-        out += '\n';
+        out += '\n' + keyTitle(k.key, k.label) + '\n';
 
         // The summary, and the widths of the columns from their largest numbers.
         qint32 peak = -1;
@@ -254,6 +269,76 @@ QByteArray textReport(const UsageReport &report)
         if (seats)
             out += "; " + hoursText(totalAtSeats) + " h at " + QByteArray::number(k.seats) + " or more sessions";
         out += ".\n";
+    }
+    return out;
+}
+
+QByteArray shareText(qint64 part, qint64 whole)
+{
+    QByteArray out;
+    appendShare(out, part, whole);
+    return out;
+}
+
+QByteArray csvSeatNeed(const SeatNeedReport &report)
+{
+    QByteArray out = report.withLabels ? "key,label,seats,hours_at_or_above,share\r\n"
+                                       : "key,seats,hours_at_or_above,share\r\n";
+    for (const SeatNeedKey &k : report.keys) {
+        QByteArray key = csvField(k.key);
+        if (report.withLabels)
+            key += ',' + csvField(k.label.toUtf8());
+        for (qint32 n = 1; n <= k.peak(); ++n) {
+            out += key;
+            out += ',';
+            appendNumber(out, n);
+            out += ',';
+            appendHours(out, k.secondsAtOrAbove[std::size_t(n)]);
+            out += ',';
+            appendShare(out, k.secondsAtOrAbove[std::size_t(n)], k.inUse());
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+QByteArray textSeatNeed(const SeatNeedReport &report)
+{
+    QByteArray out = "Seat need of " + report.logPath;
+    if (report.start >= report.end) {
+        out += ": no samples in the range.\n";
+        return out;
+    }
+    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ".\n";
+    for (const SeatNeedKey &k : report.keys) {
+        out += '\n' + keyTitle(k.key, k.label) + '\n';
+        if (k.peak() < 1) {
+            out += "No session open in the range.\n";
+            continue;
+        }
+        const int seatsWidth = std::max(5, numberWidth(k.peak()));
+        const int hoursWidth = std::max(17, hoursText(k.inUse()).size());
+        out += "seats";
+        pad(out, seatsWidth - 5 + 2 + hoursWidth - 17);
+        out += "hours_at_or_above   share\n";
+        QByteArray cell;
+        auto right = [&](int width) {
+            pad(out, width - cell.size());
+            out += cell;
+            cell.clear();
+        };
+        for (qint32 n = 1; n <= k.peak(); ++n) {
+            appendNumber(cell, n);
+            right(seatsWidth);
+            out += "  ";
+            appendHours(cell, k.secondsAtOrAbove[std::size_t(n)]);
+            right(hoursWidth);
+            out += "  ";
+            appendShare(out, k.secondsAtOrAbove[std::size_t(n)], k.inUse());
+            out += '\n';
+        }
+        out += QByteArray::number(k.seatsCovering(5)) + " / " + QByteArray::number(k.seatsCovering(1)) + " / "
+                + QByteArray::number(k.seatsCovering(0)) + " seats cover 95 % / 99 % / 100 % of the time in use.\n";
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+struct SeatNeedReport;
 struct UsageReport;
 
 // Seconds as hours with two decimals, rounded half up ("1.50").
@@ -18,3 +19,15 @@ QByteArray csvReport(const UsageReport &report);
 
 // Per key: a title, an aligned table of its periods and a one-line summary.
 QByteArray textReport(const UsageReport &report);
+
+// `part` as a share of `whole` with four decimals, rounded half up
+// ("0.0417"); "0.0000" when `whole` is 0.
+QByteArray shareText(qint64 part, qint64 whole);
+
+// Seat need: header line, then per key (the report's order) one line per
+// seat count, ascending; lines end in CR LF.
+QByteArray csvSeatNeed(const SeatNeedReport &report);
+
+// Seat need per key: a title, an aligned table of the seat counts and the
+// seats that cover 95 %, 99 % and 100 % of the time in use.
+QByteArray textSeatNeed(const SeatNeedReport &report);

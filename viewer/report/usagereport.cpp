@@ -42,6 +42,54 @@ QDate periodStart(const QDate &day, ReportPeriod by)
     return day;
 }
 
+QVector<QByteArray> reportedKeys(const SampleStore &store, const ReportOptions &options, QVector<QByteArray> &missing)
+{
+    // The keys: those named, or every key with samples and "total".
+    QVector<QByteArray> keys = options.keys;
+    if (keys.isEmpty()) {
+        for (int k = 0; k < store.keyCount(); ++k) {
+            if (!store.seriesAt(k).isEmpty() && store.keyText(k) != totalKey)
+                keys.append(store.keyText(k));
+        }
+        keys.append(totalKey);
+    } else {
+        for (const QByteArray &key : keys) {
+            const SampleSeries *s = store.find(key);
+            if (!s || s->isEmpty())
+                missing.append(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end(), reportKeyLess);
+    return keys;
+}
+
+bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 now, qint64 &start, qint64 &end)
+{
+    // The log's first and last readable sample, over every series.
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (int k = 0; k < store.keyCount(); ++k) {
+        const SampleSeries &s = store.seriesAt(k);
+        if (s.isEmpty())
+            continue;
+        const int readable = s.firstReadable();
+        if (readable >= s.size())
+            continue;
+        first = std::min(first, s.time(readable));
+        last = std::max(last, s.lastTime());
+    }
+    const bool haveSamples = first <= last;
+
+    start = end = 0;
+    if (!haveSamples && !(options.hasFrom && options.hasTo))
+        return false;
+    start = options.hasFrom ? options.from : localInstant(localDate(first));
+    end = options.hasTo ? options.to : localInstant(localDate(last).addDays(1));
+    // Hours that have not happened yet are not counted.
+    end = std::min(end, std::max(now, haveSamples ? last + 1 : now));
+    return true;
+}
+
 namespace {
 
 // The walk over periods [first, last) of one series, written into its
@@ -94,41 +142,14 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
     report.withLabels = labels != nullptr;
     report.withSeats = !options.seats.empty();
 
-    // The keys: those named, or every key with samples and "total".
-    QVector<QByteArray> keys = options.keys;
-    if (keys.isEmpty()) {
-        for (int k = 0; k < store.keyCount(); ++k) {
-            if (!store.seriesAt(k).isEmpty() && store.keyText(k) != totalKey)
-                keys.append(store.keyText(k));
-        }
-        keys.append(totalKey);
-    } else {
-        for (const QByteArray &key : keys) {
-            const SampleSeries *s = store.find(key);
-            if (!s || s->isEmpty())
-                report.notes.append(QStringLiteral("no key %1 in the log: its rows are zero").arg(QString::fromUtf8(key)));
-        }
-    }
-    std::sort(keys.begin(), keys.end(), reportKeyLess);
+    QVector<QByteArray> missing;
+    QVector<QByteArray> keys = reportedKeys(store, options, missing);
+    for (const QByteArray &key : missing)
+        report.notes.append(QStringLiteral("no key %1 in the log: its rows are zero").arg(QString::fromUtf8(key)));
     for (const auto &seat : options.seats) {
         if (!keys.contains(seat.first))
             report.notes.append(QStringLiteral("--seats %1: that key is not in the report").arg(QString::fromUtf8(seat.first)));
     }
-
-    // The log's first and last readable sample, over every series.
-    qint64 first = std::numeric_limits<qint64>::max();
-    qint64 last = std::numeric_limits<qint64>::min();
-    for (int k = 0; k < store.keyCount(); ++k) {
-        const SampleSeries &s = store.seriesAt(k);
-        if (s.isEmpty())
-            continue;
-        const int readable = s.firstReadable();
-        if (readable >= s.size())
-            continue;
-        first = std::min(first, s.time(readable));
-        last = std::max(last, s.lastTime());
-    }
-    const bool haveSamples = first <= last;
 
     for (const QByteArray &key : keys) {
         ReportKey rk;
@@ -140,12 +161,9 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
         report.keys.push_back(std::move(rk));
     }
 
-    if (!haveSamples && !(options.hasFrom && options.hasTo))
+    qint64 start, end;
+    if (!reportRange(store, options, now, start, end))
         return report;
-    qint64 start = options.hasFrom ? options.from : localInstant(localDate(first));
-    qint64 end = options.hasTo ? options.to : localInstant(localDate(last).addDays(1));
-    // Hours that have not happened yet are not counted.
-    end = std::min(end, std::max(now, haveSamples ? last + 1 : now));
     report.start = start;
     report.end = std::max(start, end);
     if (start >= end || start == -1)

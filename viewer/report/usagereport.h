@@ -52,6 +52,18 @@ bool reportKeyLess(const QByteArray &a, const QByteArray &b);
 // The first day of the period that holds `day`.
 QDate periodStart(const QDate &day, ReportPeriod by);
 
+// The keys a report covers: those named (in `missing` those without
+// samples), or every key with samples and "total"; in byte order, "total"
+// last.
+QVector<QByteArray> reportedKeys(const SampleStore &store, const ReportOptions &options,
+                                 QVector<QByteArray> &missing);
+
+// The range [start, end) of a report: --from and --to, or the local days
+// from the first readable sample to the last, and never past the present
+// (or past the last sample, when it is later than the present). False, with
+// both 0, when the log has no readable sample and the range is not given.
+bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 now, qint64 &start, qint64 &end);
+
 // Walks every reported key's series once. `labels` may be null; `now` is
 // the present in seconds since the epoch. A series of more than
 // `chunkSamples` samples is walked in parts of about that many (each a run

@@ -10,12 +10,14 @@ LogService::LogService(QObject *parent)
     qRegisterMetaType<ViewQuery>();
     qRegisterMetaType<ViewAnswer>();
     qRegisterMetaType<UsageTotals>();
+    qRegisterMetaType<SeatNeedMap>();
 
     worker = new LogWorker(&abandonBelow);
     worker->moveToThread(&thread);
     connect(worker, &LogWorker::progress, this, &LogService::loadProgress);
     connect(worker, &LogWorker::answered, this, &LogService::workerAnswered);
     connect(worker, &LogWorker::usageAnswered, this, &LogService::workerUsageAnswered);
+    connect(worker, &LogWorker::seatNeedAnswered, this, &LogService::workerSeatNeedAnswered);
     thread.setObjectName(QStringLiteral("log model"));
     thread.start();
 }
@@ -75,6 +77,15 @@ quint64 LogService::usageInRange(qint64 start, qint64 end)
     return ticket;
 }
 
+quint64 LogService::seatNeedInRange(qint64 start, qint64 end)
+{
+    const quint64 ticket = ++nextTicket;
+    ++requestsPending;
+    QMetaObject::invokeMethod(worker, "seatNeed", Qt::QueuedConnection, Q_ARG(quint64, ticket),
+                              Q_ARG(qint64, start), Q_ARG(qint64, end));
+    return ticket;
+}
+
 void LogService::workerAnswered(const ViewAnswer &answer)
 {
     if (answer.kind != ViewAnswer::Query)
@@ -87,4 +98,10 @@ void LogService::workerUsageAnswered(quint64 ticket, const UsageTotals &totals)
 {
     --requestsPending;
     emit usageAnswered(ticket, totals);
+}
+
+void LogService::workerSeatNeedAnswered(quint64 ticket, const SeatNeedMap &need)
+{
+    --requestsPending;
+    emit seatNeedAnswered(ticket, need);
 }

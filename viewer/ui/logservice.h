@@ -32,6 +32,8 @@ public:
     quint64 reloadIfGrown(const ViewQuery &query = ViewQuery());
     quint64 query(const ViewQuery &query);
     quint64 usageInRange(qint64 start, qint64 end);
+    // Per key, the time at or above every seat count in [start, end).
+    quint64 seatNeedInRange(qint64 start, qint64 end);
 
     bool parsing() const { return parsesPending > 0; }
     bool busy() const { return requestsPending > 0; }
@@ -45,10 +47,12 @@ signals:
     void loadProgress(quint64 ticket, qint64 bytesDone, qint64 bytesTotal);
     void answered(const ViewAnswer &answer);
     void usageAnswered(quint64 ticket, const UsageTotals &totals);
+    void seatNeedAnswered(quint64 ticket, const SeatNeedMap &need);
 
 private slots:
     void workerAnswered(const ViewAnswer &answer);
     void workerUsageAnswered(quint64 ticket, const UsageTotals &totals);
+    void workerSeatNeedAnswered(quint64 ticket, const SeatNeedMap &need);
 
 private:
     QThread thread;

@@ -1,6 +1,7 @@
 #include "logworker.h"
 
 #include "logservice.h"
+#include "periodusage.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -94,6 +95,13 @@ void LogWorker::usage(quint64 ticket, qint64 start, qint64 end)
     // Use up to the present: sessions still open count until now.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     emit usageAnswered(ticket, data ? data->usageOverRange(start, end, now) : UsageTotals());
+}
+
+void LogWorker::seatNeed(quint64 ticket, qint64 start, qint64 end)
+{
+    // As the usage: up to the present.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    emit seatNeedAnswered(ticket, data ? seatNeedOverRange(data->store(), start, end, now) : SeatNeedMap());
 }
 
 void LogWorker::answer(ViewAnswer::Kind kind, quint64 ticket, bool changed, const ViewQuery &q)

@@ -45,6 +45,7 @@ struct ViewAnswer
 Q_DECLARE_METATYPE(ViewQuery)
 Q_DECLARE_METATYPE(ViewAnswer)
 Q_DECLARE_METATYPE(UsageTotals)
+Q_DECLARE_METATYPE(SeatNeedMap)
 
 // Owns the log model on a thread of its own and answers requests in the
 // order they come. A parse whose ticket is below `abandonBelow` stops at its
@@ -65,12 +66,14 @@ public slots:
     void reloadIfGrown(quint64 ticket, const ViewQuery &query);
     void query(quint64 ticket, const ViewQuery &query);
     void usage(quint64 ticket, qint64 start, qint64 end);
+    void seatNeed(quint64 ticket, qint64 start, qint64 end);
 
 signals:
     // Loads only, at most once per whole percent.
     void progress(quint64 ticket, qint64 bytesDone, qint64 bytesTotal);
     void answered(const ViewAnswer &answer);
     void usageAnswered(quint64 ticket, const UsageTotals &totals);
+    void seatNeedAnswered(quint64 ticket, const SeatNeedMap &need);
 
 private:
     bool blockRead(qint64 bytesDone, qint64 bytesTotal);

@@ -4,6 +4,7 @@
 #include "dashboard.h"
 #include "optionsdialog.h"
 #include "ui_mainwindow.h"
+#include "seatneeddialog.h"
 #include "usagehistorydialog.h"
 
 #include "displaytext.h"
@@ -47,6 +48,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionLogFile, &QAction::triggered, this, &MainWindow::promptForLogFile);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::openSettingsDialog);
     connect(ui->actionUserUsage, &QAction::triggered, this, &MainWindow::showUserUsageDialog);
+    connect(ui->actionSeatNeed, &QAction::triggered, this, &MainWindow::showSeatNeedDialog);
 }
 
 MainWindow::~MainWindow()
@@ -100,6 +102,13 @@ void MainWindow::showUserUsageDialog()
 {
     const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
     UsageHistoryDialog dialog(dashboard->logService(), range.first, range.second, this);
+    dialog.exec();
+}
+
+void MainWindow::showSeatNeedDialog()
+{
+    const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    SeatNeedDialog dialog(dashboard->logService(), range.first, range.second, dashboard->keyLabels(), this);
     dialog.exec();
 }
 

@@ -35,6 +35,7 @@ private slots:
     void openSettingsDialog();
     void updateDashboardLabels();
     void showUserUsageDialog();
+    void showSeatNeedDialog();
     void showLoadProgress(quint64 ticket, qint64 bytesDone, qint64 bytesTotal);
     void loadAnswered(quint64 ticket);
 

@@ -1,6 +1,9 @@
 // The korva host's options: charts, exit codes, a display-less run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "host_support.h"
 #include "plotfile.h"
 
@@ -27,6 +30,14 @@ struct Svg {
   std::string error;
   std::vector<int> path_vertices;  // per <path>, the points of its outline
   int texts = 0;
+  std::vector<std::string> strings;  // the texts themselves
+  bool Has(const std::string& text) const {
+    return std::find(strings.begin(), strings.end(), text) != strings.end();
+  }
+  bool AnyHolds(const std::string& part) const {
+    return std::any_of(strings.begin(), strings.end(),
+                       [&](const std::string& s) { return s.find(part) != std::string::npos; });
+  }
 };
 
 Svg ReadSvg(const fs::path& path) {
@@ -41,6 +52,7 @@ Svg ReadSvg(const fs::path& path) {
       svg.path_vertices.push_back(d.count('M') + d.count('L'));
     } else if (xml.name() == QLatin1String("text")) {
       ++svg.texts;
+      svg.strings.push_back(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString());
     }
   }
   svg.well_formed = !xml.hasError();
@@ -100,6 +112,73 @@ TEST(Plot, DrawsWithoutADisplayOrAPlatformNamed) {
   EXPECT_NE(ReadText(log).find("korva: chart:     "), std::string::npos);
 }
 
+// What an engineer reads off the charts: movements and unit friction in
+// the system's units, each t-z curve marked with its depth, a tension pile's
+// movement upward and no tip curve, and no legend text cut or misspelt.
+TEST(Plot, ChartsNameTheirUnitsMarkTheirCurvesAndKnowTension) {
+  const auto& tension = RunExample("api_tension_concrete_english", "--plot");
+  ASSERT_EQ(tension.status, 0) << tension.console;
+  const Svg settlement = ReadSvg(tension.File("-settlement.svg"));
+  EXPECT_TRUE(settlement.Has("Movement, upward (in.)"));
+  EXPECT_FALSE(settlement.AnyHolds("downward"));
+  EXPECT_FALSE(settlement.AnyHolds("pile tip"));
+  const Svg tension_tz = ReadSvg(tension.File("-tz.svg"));
+  EXPECT_TRUE(tension_tz.Has("Unit load transfer t (ksf)"));
+  EXPECT_FALSE(tension_tz.AnyHolds("q-w"));
+  EXPECT_FALSE(tension_tz.Has("Tip load (kips)"));
+
+  const auto& layered = RunExample("open_pipe_layered_si", "--plot");
+  ASSERT_EQ(layered.status, 0) << layered.console;
+  const korva::plot::PlotData data = korva::plot::ReadPlotFile(layered.Plot().string());
+  const Svg tz = ReadSvg(layered.File("-tz.svg"));
+  EXPECT_TRUE(tz.Has("Unit load transfer t (kPa)"));
+  EXPECT_TRUE(tz.Has("Pile movement (mm)"));
+  EXPECT_TRUE(tz.Has("Tip q-w curve"));
+  ASSERT_EQ(data.listed_curves.size(), 12u);
+  for (const auto& curve : data.listed_curves) {
+    char depth[32];
+    std::snprintf(depth, sizeof depth, "%.2f m", curve.depth);
+    EXPECT_TRUE(tz.Has(depth)) << depth;                          // beside the curve
+    EXPECT_TRUE(tz.Has("depth " + std::string(depth))) << depth;  // in the legend
+  }
+
+  const auto& cpt = RunExample("cpt_sand_clay_si", "--plot");
+  ASSERT_EQ(cpt.status, 0) << cpt.console;
+  for (const char* chart : kCharts) {
+    const Svg svg = ReadSvg(cpt.File(std::string(chart) + ".svg"));
+    EXPECT_FALSE(svg.AnyHolds("NORWEIGIAN")) << chart;
+    EXPECT_FALSE(svg.AnyHolds("\u2026")) << chart;  // an elided text
+    EXPECT_FALSE(svg.AnyHolds("...")) << chart;
+  }
+  EXPECT_TRUE(ReadSvg(cpt.File("-capacity.svg")).Has("NORWEGIAN GEOTECHNICAL INSTITUTE (NGI) METHOD"));
+  const Svg cpt_settlement = ReadSvg(cpt.File("-settlement.svg"));
+  EXPECT_TRUE(cpt_settlement.Has("Movement, downward (mm)"));
+  EXPECT_TRUE(cpt_settlement.AnyHolds("UNIV. OF WESTERN AUSTRALIA (UWA)"));
+  EXPECT_TRUE(cpt_settlement.Has("METHOD:"));  // the end of the wrapped legend title
+}
+
+// Qt is the charts module's: the host loads it for --plot only, and a
+// --plot without the module stops before the run.
+TEST(Plot, QtIsLoadedOnlyForTheCharts) {
+  const std::string input = "'" + std::string(KORVA_EXAMPLES) + "/general_english.dat'";
+  const fs::path log = Scratch() / "loaded.log";
+  const auto loads_qt = [&](const std::string& arguments) {
+    EXPECT_EQ(RunHost(input + " " + arguments + " --out '" + (Scratch() / "loaded").string() + "'", log,
+                      "env LD_DEBUG=files"),
+              0)
+        << ReadText(log);
+    return ReadText(log).find("libQt5") != std::string::npos;
+  };
+  EXPECT_FALSE(loads_qt("--csv"));
+  EXPECT_TRUE(loads_qt("--plot"));
+
+  const fs::path out = Scratch() / "nomodule";
+  EXPECT_EQ(RunHost(input + " --plot --out '" + out.string() + "'", log, "env KORVA_CHARTS=/nonexistent/korva_charts.so"),
+            4);
+  EXPECT_NE(ReadText(log).find("--plot is not available"), std::string::npos) << ReadText(log);
+  EXPECT_FALSE(fs::exists(out / "general_english.korvo"));
+}
+
 #else
 
 TEST(Plot, SaysItIsNotAvailable) {
@@ -136,8 +215,41 @@ TEST(HostOptions, WithoutPlotWritesNoChartsAndKeepsItsExitCodes) {
   EXPECT_FALSE(fs::exists(dir / "o" / "shallow-capacity.csv"));
 
   EXPECT_EQ(RunHost("'" + (dir / "missing.dat").string() + "' --csv", log), 4);
+  EXPECT_NE(ReadText(log).find("korva: input file not found: "), std::string::npos) << ReadText(log);
+  EXPECT_EQ(RunHost("'" + dir.string() + "'", log), 4);
+  EXPECT_NE(ReadText(log).find("korva: the input file is a directory, not a file: " + dir.string()), std::string::npos)
+      << ReadText(log);
+  EXPECT_EQ(RunHost("'" + shallow.string() + "' --cpt '" + dir.string() + "'", log), 4);
+  EXPECT_NE(ReadText(log).find("korva: the CPT data file is a directory, not a file: "), std::string::npos)
+      << ReadText(log);
   EXPECT_EQ(RunHost("'" + shallow.string() + "' --size 10x10", log), 4);
   EXPECT_NE(ReadText(log).find("--size takes WIDTHxHEIGHT"), std::string::npos);
+}
+
+// A run whose load-settlement section was skipped (UWA named for the load
+// transfer, the CPT methods off) has no settlement table: none is written,
+// not even one left by an earlier run, and the console says why.
+TEST(HostOptions, NoSettlementTableWithoutALoadSettlementCurve) {
+  const fs::path out = Scratch() / "skipped";
+  fs::create_directories(out);
+  std::string text = ReadText(fs::path(KORVA_EXAMPLES) / "cpt_sand_clay_si.dat");
+  const std::string record7 = "\n0 0.3 1 0 9 1 0\n";
+  ASSERT_NE(text.find(record7), std::string::npos);
+  text.replace(text.find(record7), record7.size(), "\n0 0.3 1 0 9 0 0\n");
+  const fs::path input = out / "cpt_sand_clay_si.dat";
+  korva::host_test::WriteText(input, text);
+  korva::host_test::WriteText(out / "cpt_sand_clay_si-settlement.csv", "stale\n");
+  const fs::path log = Scratch() / "skipped.log";
+  ASSERT_EQ(RunHost("'" + input.string() + "' --csv --out '" + out.string() + "'", log), 0) << ReadText(log);
+  const std::string console = ReadText(log);
+  EXPECT_NE(console.find("THE LOAD-SETTLEMENT SECTION IS SKIPPED"), std::string::npos) << console;
+  EXPECT_TRUE(fs::exists(out / "cpt_sand_clay_si-capacity.csv"));
+  EXPECT_FALSE(fs::exists(out / "cpt_sand_clay_si-settlement.csv"));
+  EXPECT_NE(console.find("korva: no table " + (out / "cpt_sand_clay_si-settlement.csv").string() +
+                         ": the run has no load-settlement curve (the section was skipped, see the report)"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("-settlement.csv\n"), std::string::npos) << console;
 }
 
 }  // namespace

@@ -155,6 +155,10 @@ TEST(PlotFileReader, NamesTheLineAndWhatWasExpectedInADamagedFile) {
       {"header of three", [](auto& l) { Set(l, 1, " 3 17 1"); }, 1, "expected the header of four integers"},
       {"word in the header", [](auto& l) { Set(l, 1, " 3 17 one 4"); }, 1, "found \" 3 17 one 4\""},
       {"negative count", [](auto& l) { Set(l, 1, " 3 -17 1 4"); }, 1, "counts of 0 or more"},
+      // Tables of no rows would take no lines: 10^8 of them fit in 18 bytes.
+      {"tables without rows", [](auto& l) { l = {"100000000 0 1 4"}; }, 1,
+       "with at least one row in each of the 100000000 tables"},
+      {"one table without rows", [](auto& l) { Set(l, 1, " 1 0 1 4"); }, 1, "at least one row"},
       {"cut in a table", [](auto& l) { l.resize(10); }, 11,
        "expected row 10 of 17 of capacity table 1 of 3 (depth, skin friction, end bearing, ultimate capacity, "
        "unit side friction), found the end of the file"},

@@ -151,7 +151,42 @@ TEST(Summary, SaysSoWhenTheRunHasNoLoadSettlementCurve) {
             "(see the report)");
   std::ostringstream csv;
   korva::plot::WriteSettlementCsv(run, csv);
-  EXPECT_EQ(csv.str(), "top load (kN),top movement (m),tip load (kN),tip movement (m)\r\n");
+  EXPECT_EQ(csv.str(), "top load (kN),top movement (mm),tip load (kN),tip movement (mm)\r\n");
+}
+
+// One set of units per system: English kips, in. and ksf; SI kN, mm and
+// kPa, whatever the plot data file holds (SI movements in m, English t-z
+// transfers in psi).
+TEST(SettlementCsv, MovementsInMillimetresForSiAndTheSelfWeightNamedUnderTension) {
+  const std::string tables = "  0.00  0.0  1.0  1.0  0.000\n  1.00  2.0  3.0  5.0  0.100\n";
+  const std::string stage = " 0\n" + [] {
+    std::string tip;
+    for (int k = 0; k < 10; ++k) tip += "  0.1000E+01  0.2000E-02\n";
+    return tip;
+  }() + "  0.2167E+00  0.1426E-04  0.9100E-01  0.1000E-03\n  0.1011E+03  0.7413E-01  0.4401E+02  0.5000E-01\n";
+  std::istringstream si(" 1 2 2 4\n" + tables + stage);
+  korva::plot::Run run = korva::plot::JoinRun(korva::plot::ReadPlotData(si), {});
+  std::ostringstream csv;
+  korva::plot::WriteSettlementCsv(run, csv);
+  EXPECT_EQ(csv.str(),
+            "top load (kN),top movement (mm),tip load (kN),tip movement (mm)\r\n"
+            "0.2167,0.01426,0.091,0.1\r\n"
+            "101.1,74.13,44.01,50\r\n");
+  EXPECT_DOUBLE_EQ(run.Movement(0.0254), 25.4);
+  EXPECT_EQ(run.Transfer(12.5), 12.5);
+  EXPECT_EQ(run.units().transfer, "kPa");
+
+  std::istringstream english(" 1 2 1 4\n" + tables + stage);
+  run = korva::plot::JoinRun(korva::plot::ReadPlotData(english), {});
+  run.tension = true;
+  csv.str("");
+  korva::plot::WriteSettlementCsv(run, csv);
+  EXPECT_EQ(csv.str(),
+            "top load (kips),top movement (in.),self weight at the tip (kips),tip movement (in.)\r\n"
+            "0.2167,1.426e-05,0.091,1e-04\r\n"
+            "101.1,0.07413,44.01,0.05\r\n");
+  EXPECT_DOUBLE_EQ(run.Transfer(6.25), 0.9);  // 6.25 psi * 144 in.^2/ft^2 = 900 psf
+  EXPECT_EQ(run.units().transfer, "ksf");
 }
 
 TEST(JoinRun, LeavesTheReportAsideWhenItsTablesDoNotMatch) {

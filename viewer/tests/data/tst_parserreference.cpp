@@ -262,6 +262,29 @@ private slots:
     void lateLinesThroughoutTheLog();
 };
 
+// The logon lines per key and the server starts, counted line by line.
+struct EventCounts
+{
+    QHash<QByteArray, qint64> logons;
+    qint64 starts = 0;
+};
+
+EventCounts referenceCounts(std::istream &in)
+{
+    EventCounts counts;
+    while (!in.eof()) {
+        const QVector<QByteArray> f = readFields(in, ',');
+        if (f.size() < 5)
+            continue;
+        const QByteArray event = trimmed(f[2]);
+        if (event == "Start Quorvex server")
+            ++counts.starts;
+        else if (event == "Client logon" && trimmed(f[3]) != "0.0.0.0")
+            ++counts.logons[f.size() > 6 ? trimmed(f[6]) : QByteArray("total")];
+    }
+    return counts;
+}
+
 void TestParserReference::exampleLog()
 {
     const QString path = QFINDTESTDATA("../../../examples/logs/QuorvexServer.log");
@@ -286,6 +309,11 @@ void TestParserReference::tangledLog()
     LogData data(path.toUtf8());
     std::istringstream in(log.toStdString());
     compareSeries(data.series(), referenceParse(in));
+    std::istringstream again(log.toStdString());
+    const EventCounts counts = referenceCounts(again);
+    QVERIFY(counts.starts > 0 && counts.logons.size() > 1);
+    QCOMPARE(data.logonsByKey(), counts.logons);
+    QCOMPARE(data.serverStarts(), counts.starts);
 }
 
 // A log read in two or three parts, growing in between, gives the model of
@@ -318,6 +346,8 @@ void TestParserReference::growthAtAnyCut()
 
         LogData whole(path.toUtf8());
         compareSeries(growing.series(), whole.series());
+        QCOMPARE(growing.logonsByKey(), whole.logonsByKey());
+        QCOMPARE(growing.serverStarts(), whole.serverStarts());
         if (QTest::currentTestFailed()) {
             qWarning() << "round" << round << "cuts" << cuts;
             return;

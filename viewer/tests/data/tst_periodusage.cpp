@@ -1,10 +1,13 @@
 // Use per stretch of time over a series, walked once, against the same
 // figures read sample by sample.
 
+#include "logdata.h"
 #include "periodusage.h"
 #include "sampleseries.h"
+#include "testsupport.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -80,6 +83,8 @@ class TestPeriodUsage : public QObject
 private slots:
     void matchesSampleBySample();
     void stepFunction();
+    void seatNeedMatchesSeatsWalk();
+    void seatNeedStopsAtPresent();
 };
 
 // Many blocks, edges anywhere (on samples, between them, before the first
@@ -150,6 +155,53 @@ void TestPeriodUsage::stepFunction()
 
     QVERIFY(usageByPeriod(s, {100}).empty());
     QVERIFY(usageByPeriod(SampleSeries(), {0, 10}).front().sessionSeconds == 0);
+}
+
+// The time at or above every N is the seats walk's, for any stretch.
+void TestPeriodUsage::seatNeedMatchesSeatsWalk()
+{
+    QRandomGenerator rng(11);
+    for (int round = 0; round < 20; ++round) {
+        const SampleSeries s = randomSeries(rng, 50 + rng.bounded(600));
+        const int i = rng.bounded(s.size());
+        const qint64 a = round % 5 == 0 ? 0 : s.time(i) + rng.bounded(-300, 300);
+        const qint64 b = round % 4 == 0 ? s.lastTime() + 5000 : s.time(rng.bounded(i, s.size())) + 1;
+        const std::vector<qint64> need = secondsAtOrAbove(s, a, b);
+        QCOMPARE(need.front(), b - a);
+        const QByteArray where = QByteArray::number(round);
+        for (qint32 n = 1; n <= qint32(need.size()); ++n) {
+            const qint64 expected = n < qint32(need.size()) ? need[std::size_t(n)] : 0;
+            QVERIFY2(usageByPeriod(s, {a, b}, n).front().secondsAtSeats == expected, where);
+            QVERIFY2(n == qint32(need.size()) || expected > 0, where);
+        }
+    }
+    QCOMPARE(secondsAtOrAbove(SampleSeries(), 0, 10), std::vector<qint64>({10}));
+    QCOMPARE(secondsAtOrAbove(SampleSeries(), 10, 10), std::vector<qint64>({0}));
+}
+
+// Key 111: A from 09:30:00 and B from 09:30:10 (see testsupport.h), still
+// open. Asked at 09:31:00, a range to 10:00 counts up to the present; a
+// range that has passed counts to its end.
+void TestPeriodUsage::seatNeedStopsAtPresent()
+{
+    pinTimeZone();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("open.log"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(line(0, logon, "A") + line(10, logon, "B"));
+    f.close();
+    const LogData data(path.toUtf8());
+
+    SeatNeedMap need = seatNeedOverRange(data.store(), base, base + 1800, base + 60);
+    QCOMPARE(need.value("111"), std::vector<qint64>({60, 60, 50}));
+    QCOMPARE(need.value("total"), std::vector<qint64>({60, 60, 50}));
+    need = seatNeedOverRange(data.store(), base + 5, base + 20, base + 60);
+    QCOMPARE(need.value("111"), std::vector<qint64>({15, 15, 10}));
+    // The log runs ahead of the clock: up to the end of its last second.
+    need = seatNeedOverRange(data.store(), base, base + 1800, base - 100);
+    QCOMPARE(need.value("111"), std::vector<qint64>({11, 11, 1}));
 }
 
 QTEST_APPLESS_MAIN(TestPeriodUsage)

@@ -9,6 +9,7 @@
 #include "logdata.h"
 #include "reportcommand.h"
 #include "reportwriter.h"
+#include "seatneedreport.h"
 #include "testsupport.h"
 #include "usagereport.h"
 
@@ -77,6 +78,15 @@ QByteArray edgeLog(bool xFirst)
             + ev("03/15/2022", "11:00:00", logoff, "B", "111") + (xFirst ? QByteArray() : x);
 }
 
+// Key 111 on Mar 14: A 09:00-17:00, B 10:00-10:20, C 10:17-10:20, so the
+// sessions go 0-1-2-3-1-0. 1 or more: 8 h; 2 or more: 20 min; 3: 3 min.
+QByteArray needLog()
+{
+    return ev("03/14/2022", "09:00:00", logon, "A", "111") + ev("03/14/2022", "10:00:00", logon, "B", "111")
+            + ev("03/14/2022", "10:17:00", logon, "C", "111") + ev("03/14/2022", "10:20:00", logoff, "C", "111")
+            + ev("03/14/2022", "10:20:00", logoff, "B", "111") + ev("03/14/2022", "17:00:00", logoff, "A", "111");
+}
+
 QVector<QByteArray> argList(const QString &text)
 {
     QVector<QByteArray> args;
@@ -103,6 +113,12 @@ private slots:
     void csvQuotingAndLabels();
     void agreesWithViewerQueries_data();
     void agreesWithViewerQueries();
+    void seatNeedHandWorked_data();
+    void seatNeedHandWorked();
+    void seatNeedText();
+    void seatsCoveringBoundaries();
+    void seatNeedAgreesWithSeats_data();
+    void seatNeedAgreesWithSeats();
     void argumentErrors_data();
     void argumentErrors();
     void programExitStatus();
@@ -390,6 +406,200 @@ void TestUsageReport::agreesWithViewerQueries()
     QCOMPARE(csvReport(split), csvReport(report));
 }
 
+void TestUsageReport::seatNeedHandWorked_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("args");       // separated by |
+    QTest::addColumn<QString>("expected");   // CSV with \n line ends
+
+    const QString header = "key,seats,hours_at_or_above,share\n";
+    // 20 min of 480 = 0.0417; 3 min of 480 = 0.00625, rounded up.
+    QTest::newRow("sessions 0-1-2-3-1-0") << needLog() << ""
+        << header + "111,1,8.00,1.0000\n"
+                    "111,2,0.33,0.0417\n"
+                    "111,3,0.05,0.0063\n"
+                    "total,1,8.00,1.0000\n"
+                    "total,2,0.33,0.0417\n"
+                    "total,3,0.05,0.0063\n";
+    // Range 10:30-11:15: A and B are open at its start (2 sessions for
+    // 30 min), C joins at 11:00 (3 for 15 min).
+    QTest::newRow("sessions open at the range's start") << seatsLog() << "--from|2022-03-14 10:30|--to|2022-03-14 11:15|--key|111"
+        << header + "111,1,0.75,1.0000\n"
+                    "111,2,0.75,1.0000\n"
+                    "111,3,0.25,0.3333\n";
+    // The restart at 12:00 on Mar 1 ends A and B. 111: A from 22:00 on
+    // Feb 28 to the restart (14 h, of which 23:00-01:00 with two
+    // sessions), C 34 h. total: 2 sessions also 10:00-12:00 (A and B).
+    QTest::newRow("server restart") << monthEndLog() << ""
+        << header + "111,1,48.00,1.0000\n"
+                    "111,2,2.00,0.0417\n"
+                    "222,1,2.00,1.0000\n"
+                    "total,1,48.00,1.0000\n"
+                    "total,2,4.00,0.0833\n";
+    QTest::newRow("day of 25 hours") << clockChangeLog() << "--from|2022-10-30|--to|2022-10-30|--key|111"
+        << header + "111,1,25.00,1.0000\n";
+    // Both passes through the repeated hour: 7 sessions for 45 min, then 2
+    // for 30 min.
+    QTest::newRow("the night the clocks go back") << autumnNightLog() << "--key|111"
+        << header + "111,1,1.25,1.0000\n111,2,1.25,1.0000\n111,3,0.75,0.6000\n111,4,0.75,0.6000\n"
+                    "111,5,0.75,0.6000\n111,6,0.75,0.6000\n111,7,0.75,0.6000\n";
+    // A closes at Mar 15's first second: the 1 carried into a range from
+    // that day lasts no time and is no seat of its own; B 10:00-11:00.
+    QTest::newRow("count carried in for no time") << edgeLog(false) << "--from|2022-03-15|--key|111"
+        << header + "111,1,1.00,1.0000\n";
+    QTest::newRow("key not in the log") << seatsLog() << "--key|999" << header;
+    QTest::newRow("empty log") << QByteArray() << "" << header;
+}
+
+void TestUsageReport::seatNeedHandWorked()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, args);
+    QFETCH(QString, expected);
+    const QString path = writeLog("need.log", log);
+    QVERIFY(!path.isEmpty());
+
+    QByteArray out, err;
+    QCOMPARE(runReport(QVector<QByteArray>{path.toUtf8(), "--need", "--format=csv"} + argList(args), out, err,
+                       farFuture),
+             0);
+    QVERIFY(out.endsWith("\r\n"));
+    QCOMPARE(QString::fromUtf8(out).replace("\r\n", "\n"), expected);
+    QCOMPARE(out.count("\r\n"), expected.count('\n'));
+}
+
+void TestUsageReport::seatNeedText()
+{
+    const QString path = writeLog("needtext.log", needLog());
+    LabelSettings labels;
+    labels.serialMap.insert(QStringLiteral("111"), QStringLiteral("Lab"));
+    const QString conf = dir.filePath("need.ini");
+    writeSettings(labels, conf);
+
+    QByteArray out, err;
+    QCOMPARE(runReport({path.toUtf8(), "--need", "--key", "999", "--key", "111", "--labels", conf.toUtf8()}, out,
+                       err, farFuture),
+             0);
+    // 95 %: 2 or more for 20 min, at most 24 min (5 % of 8 h): 1 seat.
+    // 99 %: 3 for 3 min, at most 4.8 min: 2 seats.
+    QCOMPARE(out, "Seat need of " + path.toUtf8()
+                 + " from 2022-03-14 00:00:00 until 2022-03-15 00:00:00.\n"
+                   "\n"
+                   "Key 111 (Lab)\n"
+                   "seats  hours_at_or_above   share\n"
+                   "    1               8.00  1.0000\n"
+                   "    2               0.33  0.0417\n"
+                   "    3               0.05  0.0063\n"
+                   "1 / 2 / 3 seats cover 95 % / 99 % / 100 % of the time in use.\n"
+                   "\n"
+                   "Key 999\n"
+                   "No session open in the range.\n");
+    QCOMPARE(err, QByteArray("tallyreport: no key 999 in the log: it has no rows\n"));
+
+    QCOMPARE(runReport({path.toUtf8(), "--need", "--format", "csv", "--key", "111", "--labels", conf.toUtf8()},
+                       out, err, farFuture),
+             0);
+    QVERIFY(out.startsWith("key,label,seats,hours_at_or_above,share\r\n111,Lab,1,8.00,1.0000\r\n"));
+
+    const QString empty = writeLog("needempty.log", QByteArray());
+    QCOMPARE(runReport({empty.toUtf8(), "--need"}, out, err, farFuture), 0);
+    QCOMPARE(out, "Seat need of " + empty.toUtf8() + ": no samples in the range.\n");
+}
+
+// The seats covering a share of the time in use: at most that share may
+// be spent above them, so a share met exactly is covered.
+void TestUsageReport::seatsCoveringBoundaries()
+{
+    struct Case
+    {
+        std::vector<qint64> atOrAbove;
+        qint32 p95, p99, p100;
+    };
+    const Case cases[] = {
+        {{100}, 0, 0, 0},                  // never in use
+        {{100, 60}, 1, 1, 1},
+        {{1000, 100, 5}, 1, 2, 2},         // 5 % above 1 exactly
+        {{1000, 100, 6}, 2, 2, 2},
+        {{1000, 100, 6, 1}, 2, 2, 3},      // 1 % above 2 exactly
+        {{1000, 100, 50, 2}, 2, 3, 3},
+    };
+    for (const Case &c : cases) {
+        QCOMPARE(seatsCovering(c.atOrAbove, 5), c.p95);
+        QCOMPARE(seatsCovering(c.atOrAbove, 1), c.p99);
+        QCOMPARE(seatsCovering(c.atOrAbove, 0), c.p100);
+    }
+    QCOMPARE(shareText(0, 0), QByteArray("0.0000"));
+    QCOMPARE(shareText(1, 3), QByteArray("0.3333"));
+    QCOMPARE(shareText(2, 3), QByteArray("0.6667"));
+    QCOMPARE(shareText(1, 20000), QByteArray("0.0001"));   // 0.00005 rounds up
+    QCOMPARE(shareText(7, 7), QByteArray("1.0000"));
+}
+
+void TestUsageReport::seatNeedAgreesWithSeats_data()
+{
+    agreesWithViewerQueries_data();
+}
+
+// For every seat count N, the hours at or above N are the period report's
+// hours_at_seats with --seats KEY=N summed over its days, over the same
+// range; and summed over N they are the session hours.
+void TestUsageReport::seatNeedAgreesWithSeats()
+{
+    QFETCH(QString, path);
+    LogData data(path.toUtf8());
+
+    ReportOptions whole;
+    whole.logPath = path.toUtf8();
+    ReportOptions cut = whole;   // starts mid-afternoon, ends after the 23-hour day
+    QVERIFY(parseDateOption("2022-03-23 13:37", false, cut.from));
+    QVERIFY(parseDateOption("2022-03-27", true, cut.to));
+    cut.hasFrom = cut.hasTo = true;
+
+    for (ReportOptions options : {whole, cut}) {
+        const SeatNeedReport need = buildSeatNeedReport(data.store(), options, nullptr, farFuture);
+        const UsageReport plain = buildUsageReport(data.store(), options, nullptr, farFuture);
+        QCOMPARE(need.start, plain.start);
+        QCOMPARE(need.end, plain.end);
+        QCOMPARE(need.keys.size(), plain.keys.size());
+        qint32 most = 0;
+        for (std::size_t i = 0; i < need.keys.size(); ++i) {
+            const SeatNeedKey &k = need.keys[i];
+            QCOMPARE(k.key, plain.keys[i].key);
+            most = std::max(most, k.peak());
+            qint64 sessionSeconds = 0;
+            qint32 peak = 0;
+            for (const PeriodUsage &u : plain.keys[i].usage) {
+                sessionSeconds += u.sessionSeconds;
+                peak = std::max(peak, u.peak);
+            }
+            qint64 area = 0;
+            for (qint32 n = 1; n <= k.peak(); ++n)
+                area += k.secondsAtOrAbove[std::size_t(n)];
+            QCOMPARE(area, sessionSeconds);
+            // The period report's peak also counts a count carried in for
+            // no time at all; the seat need lists only counts held.
+            QVERIFY(k.peak() <= peak);
+            QCOMPARE(k.peak() > 0, sessionSeconds > 0);
+        }
+        QVERIFY(most >= 5);
+
+        for (qint32 n = 1; n <= most + 1; ++n) {
+            for (const SeatNeedKey &k : need.keys)
+                options.seats[k.key] = n;
+            const UsageReport seats = buildUsageReport(data.store(), options, nullptr, farFuture);
+            for (std::size_t i = 0; i < need.keys.size(); ++i) {
+                const SeatNeedKey &k = need.keys[i];
+                qint64 sum = 0;
+                for (const PeriodUsage &u : seats.keys[i].usage)
+                    sum += u.secondsAtSeats;
+                const qint64 expected = n <= k.peak() ? k.secondsAtOrAbove[std::size_t(n)] : 0;
+                const QByteArray where = k.key + " at " + QByteArray::number(n);
+                QVERIFY2(sum == expected, where.constData());
+            }
+        }
+    }
+}
+
 void TestUsageReport::argumentErrors_data()
 {
     QTest::addColumn<QString>("args");
@@ -410,6 +620,9 @@ void TestUsageReport::argumentErrors_data()
     QTest::newRow("seats twice") << "LOG|--seats|111=2|--seats|111=3" << "--seats given twice";
     QTest::newRow("unreadable log") << "NOLOG" << "cannot read the log";
     QTest::newRow("log is a directory") << "DIR" << "cannot read the log";
+    QTest::newRow("need by period") << "LOG|--by|week|--need" << "--need covers every seat count over the whole range: not with --by";
+    QTest::newRow("need with seats") << "LOG|--need|--seats|111=2" << "not with --seats";
+    QTest::newRow("need with a value") << "LOG|--need=yes" << "--need takes no value";
     QTest::newRow("unreadable labels") << "LOG|--labels|NOLOG" << "cannot read the labels file";
 }
 

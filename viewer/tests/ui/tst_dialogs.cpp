@@ -1,10 +1,13 @@
-// Usage history, key label settings and about dialogs with their models.
+// Usage history, seat need, key label settings and about dialogs with their
+// models.
 
 #include "aboutdialog.h"
 #include "accessusagemodel.h"
 #include "logservice.h"
 #include "optionsdialog.h"
+#include "seatneeddialog.h"
 #include "serialappmaptablemodel.h"
+#include "timeseriesplot.h"
 #include "usagehistorydialog.h"
 
 #include <QAction>
@@ -22,7 +25,14 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
+
+using QtCharts::QAbstractSeries;
+using QtCharts::QLineSeries;
+using QtCharts::QValueAxis;
 
 namespace {
 
@@ -35,6 +45,17 @@ const char *const usageLog =
     "03/14/2022,09:05:00,Client logoff/disconnect,10.0.0.2,x\n"
     "03/14/2022,09:06:00,Client logon,10.0.0.3,x\n"
     "03/14/2022,09:06:30,Client logoff/disconnect,10.0.0.3,x\n";
+
+// Keys on 14 March 2022: 111 has A 09:00-10:00 and B 09:30-09:45, 222 has
+// C 09:10-09:40. total: 1 or more 60 min, 2 or more 09:10-09:45 (35 min),
+// 3 09:30-09:40 (10 min).
+const char *const needLog =
+    "03/14/2022,09:00:00,Client logon,A,1,PCA,111\n"
+    "03/14/2022,09:10:00,Client logon,C,1,PCC,222\n"
+    "03/14/2022,09:30:00,Client logon,B,1,PCB,111\n"
+    "03/14/2022,09:40:00,Client logoff/disconnect,C,1,PCC,222\n"
+    "03/14/2022,09:45:00,Client logoff/disconnect,B,1,PCB,111\n"
+    "03/14/2022,10:00:00,Client logoff/disconnect,A,1,PCA,111\n";
 
 QDateTime at(int h, int m, int s = 0)
 {
@@ -238,6 +259,70 @@ private slots:
 
         buttons->button(QDialogButtonBox::Close)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The curves, their legend and colours, and the copied table.
+    void seatNeedCurvesAndTable()
+    {
+        const QString path = dir.filePath(QStringLiteral("need.log"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(needLog);
+        f.close();
+        const std::unique_ptr<LogService> needs = loaded(path);
+
+        const QHash<QString, QString> labels{{QStringLiteral("111"), QStringLiteral("Lab")}};
+        SeatNeedDialog dialog(needs.get(), at(9, 0), at(11, 0), labels);
+        auto *copy = dialog.findChild<QPushButton *>(QStringLiteral("copyButton"));
+        QVERIFY(copy);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.pending(); }, 10000));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Seat Need"));
+        QVERIFY(copy->isEnabled());
+
+        // 111: 2 or more for 15 of 60 min, so 2 seats for 95 %; total: 3
+        // for 10 of 60 min.
+        QStringList names;
+        QList<QColor> colours;
+        const QList<QAbstractSeries *> series = dialog.chart()->series();
+        for (QAbstractSeries *s : series) {
+            names << s->name();
+            colours << static_cast<QLineSeries *>(s)->pen().color();
+        }
+        QCOMPARE(names, QStringList({"Lab: 2 seats for 95 %, 2 for 99 %", "222: 1 seats for 95 %, 1 for 99 %",
+                                     "total: 3 seats for 95 %, 3 for 99 %"}));
+        QCOMPARE(colours, QList<QColor>({TimeSeriesPlot::keyPalette().at(0), TimeSeriesPlot::keyPalette().at(1),
+                                         TimeSeriesPlot::totalColour()}));
+        // Steps: hours at N or more over (N - 1, N], then down to 0.
+        QCOMPARE(static_cast<QLineSeries *>(series.at(0))->pointsVector(),
+                 QVector<QPointF>({{0, 1}, {1, 1}, {1, 0.25}, {2, 0.25}, {2, 0}}));
+        const auto *seats = qobject_cast<QValueAxis *>(dialog.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(seats);
+        QCOMPARE(seats->max(), 3.0);
+
+        const QString table = QStringLiteral("key\tlabel\tseats\thours_at_or_above\tshare\n"
+                                             "111\tLab\t1\t1.00\t1.0000\n"
+                                             "111\tLab\t2\t0.25\t0.2500\n"
+                                             "222\t\t1\t0.50\t1.0000\n"
+                                             "total\t\t1\t1.00\t1.0000\n"
+                                             "total\t\t2\t0.58\t0.5833\n"
+                                             "total\t\t3\t0.17\t0.1667\n");
+        QCOMPARE(dialog.tableText(), table);
+        QGuiApplication::clipboard()->clear();
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), table);
+
+        // One key in use: no total line, which would repeat it. A range
+        // without sessions: no line, and it says so.
+        SeatNeedDialog one(needs.get(), at(9, 0), at(9, 5), {});
+        QVERIFY(QTest::qWaitFor([&] { return !one.pending(); }, 10000));
+        QCOMPARE(one.chart()->series().size(), 1);
+        QCOMPARE(one.chart()->series().at(0)->name(), QStringLiteral("111: 1 seats for 95 %, 1 for 99 %"));
+        QVERIFY(one.tableText().endsWith(QStringLiteral("total\t1\t0.08\t1.0000\n")));
+        SeatNeedDialog none(needs.get(), at(12, 0), at(13, 0), {});
+        QVERIFY(QTest::qWaitFor([&] { return !none.pending(); }, 10000));
+        QVERIFY(none.chart()->series().isEmpty());
+        QCOMPARE(none.chart()->title(), QStringLiteral("No session open in this range."));
+        QCOMPARE(none.tableText(), QStringLiteral("key\tseats\thours_at_or_above\tshare\n"));
     }
 
     void copyWholeRowsWithShortcut()

@@ -12,6 +12,7 @@
 #include "labelsettings.h"
 #include "mainwindow.h"
 #include "optionsdialog.h"
+#include "seatneeddialog.h"
 #include "usagehistorydialog.h"
 
 #include <QAction>
@@ -220,6 +221,36 @@ private slots:
         QCOMPARE(shownStart.toSecsSinceEpoch(), range.first.toSecsSinceEpoch());
         QCOMPARE(shownEnd.toSecsSinceEpoch(), range.second.toSecsSinceEpoch());
         QVERIFY(window.findChildren<UsageHistoryDialog *>().isEmpty());  // discarded
+    }
+
+    void seatNeedDialogGetsDashboardRangeAndModel()
+    {
+        MainWindow window;
+        QVERIFY(settled(window));
+        window.dashboardWidget()->updatePlots(QDateTime(QDate(2022, 3, 14), QTime(8, 0)),
+                                              QDateTime(QDate(2022, 3, 14), QTime(10, 0)));
+        QVERIFY(settled(window));
+        std::atomic<int> blocksRead{0};
+        window.dashboardWidget()->logService()->setBlockObserver([&](quint64) { ++blocksRead; });
+        QWidget *parent = nullptr;
+        QString table;
+        whenShown<SeatNeedDialog>([&](SeatNeedDialog *d) {
+            parent = d->parentWidget();
+            if (QTest::qWaitFor([d] { return !d->pending(); }, 10000))
+                table = d->tableText();
+            d->reject();
+        });
+        QAction *action = window.findChild<QAction *>(QStringLiteral("actionSeatNeed"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Seat Need"));
+        action->trigger();
+        QCOMPARE(parent, &window);
+        // 10.0.0.1 on 111 from 09:00 to 09:10 of the range 08:00-10:00.
+        QCOMPARE(table, QStringLiteral("key\tseats\thours_at_or_above\tshare\n"
+                                       "111\t1\t0.17\t1.0000\n"
+                                       "total\t1\t0.17\t1.0000\n"));
+        QCOMPARE(blocksRead.load(), 0);
+        window.dashboardWidget()->logService()->setBlockObserver(nullptr);
     }
 
     void aboutBoxIsModalOverWindow()

@@ -107,7 +107,7 @@ void TestMainWindow::formAndMenus()
     }
     QCOMPARE(layout, QStringList({"menuFile=File: actionLogFile=Open Log File, actionExit=Exit",
                                   "menuEdit=Edit: actionSettings=Settings",
-                                  "menuView=View: actionUserUsage=User Usage",
+                                  "menuView=View: actionUserUsage=User Usage, actionSeatNeed=Seat Need",
                                   "menuHelp=Help: actionAbout=About"}));
 }
 

@@ -17,3 +17,8 @@ QDate localDate(qint64 t);
 
 // "YYYY-MM-DD HH:MM:SS" of an instant, local time.
 QByteArray localStamp(qint64 t);
+
+// A date option of the command-line tools: "YYYY-MM-DD" or "YYYY-MM-DD HH:MM",
+// local time. A date alone is the start of that day, or with `endOfDay` the
+// start of the next one. False when the text is not such a date or time.
+bool parseDateOption(const QByteArray &text, bool endOfDay, qint64 &seconds);
