@@ -520,6 +520,8 @@ void TestParserReference::twoStagesMatchOneThread()
     });
     compareSeries(two.series(), one.series());
     QCOMPARE(two.position(), one.position());
+    QCOMPARE(two.logonsByKey(), one.logonsByKey());
+    QCOMPARE(two.serverStarts(), one.serverStarts());
     QCOMPARE(lastDone, qint64(log.size()));
     QCOMPARE(calls, (log.size() + blockBytes - 1) / blockBytes);
     if (blockBytes >= 100) {
