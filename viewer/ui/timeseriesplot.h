@@ -91,26 +91,6 @@ public:
     QListWidget *keyList() const { return legendList; }
     QRubberBand *rubberBand() const { return band; }
 
-    // Line colours: keys by their position in the sorted key list.
-    static const QVector<QColor> &keyPalette();
-    static QColor totalColour();
-
-    // The corner points (x in milliseconds) that draw samples (times in
-    // seconds, ascending) as steps, the last value held until `holdUntil`
-    // when that lies after the last sample. A `held` value that is a number
-    // starts the steps at `rangeStart` with that value. When there are more
-    // samples than `columns` pixel columns across [rangeStart, rangeEnd]
-    // (milliseconds) can show, each column (a whole number of seconds, at
-    // most a pixel's worth) keeps only its first, lowest, highest and last
-    // sample, so no step or peak is lost.
-    static QVector<QPointF> stepPoints(const QVector<qint64> &times, const QVector<double> &values,
-                                       double holdUntil, double rangeStart, double rangeEnd, int columns,
-                                       double held = std::numeric_limits<double>::quiet_NaN());
-
-    // Whole-user y axis: 0 up to a round number above `maximum`, and the tick
-    // count that labels whole steps of 1, 2, 5, 10, 20, 50, ...
-    static void niceUserScale(double maximum, double *top, int *tickCount);
-
 signals:
     void rangeRequested(QDateTime t0, QDateTime t1);
 

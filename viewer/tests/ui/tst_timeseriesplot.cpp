@@ -1,3 +1,4 @@
+#include "plotmath.h"
 #include "timeseriesplot.h"
 #include "tooltip.h"
 
@@ -50,9 +51,6 @@ private slots:
     void setAxisRangeOrdersEnds();
     void yAxisWholeUsersFromZero_data();
     void yAxisWholeUsersFromZero();
-    void stepPointsCornersAndHold_data();
-    void stepPointsCornersAndHold();
-    void stepPointsKeepEveryColumnsExtremes();
     void refreshDrawsTheSameAsAFreshPlot();
     void showSeriesDrawsStepsTooltipsReportSamples();
     void oneSampleAndEmptyRangeStillShow();
@@ -162,8 +160,10 @@ void TestTimeSeriesPlot::tickLabelsAtRoundTimes_data()
     QTest::addColumn<QString>("someLabel");
     QTest::addColumn<int>("wholeMinutes");   // every tick a multiple of this many minutes of the day
     auto at = [](int m, int d, int h, int min) { return QDateTime(QDate(2023, m, d), QTime(h, min)); };
-    // Two-digit minutes: 11:05 is not "11:5", midnight not "0:0".
-    QTest::newRow("an hour and a bit") << at(5, 1, 10, 57) << at(5, 1, 12, 3) << "MMMM d, H:mm" << "May 1, 11:30" << 5;
+    // Two-digit minutes: 11:05 is not "11:5", midnight not "0:0". The first
+    // label of a day names it, the others are clock times.
+    QTest::newRow("an hour and a bit") << at(5, 1, 10, 57) << at(5, 1, 12, 3) << "MMMM d, H:mm" << "11:30" << 5;
+    QTest::newRow("the night the clocks go forward") << at(3, 26, 0, 0) << at(3, 26, 8, 0) << "MMMM d, H:mm" << "4:00" << 60;
     QTest::newRow("over midnight") << at(4, 30, 22, 0) << at(5, 1, 2, 0) << "MMMM d, H:mm" << "May 1, 0:00" << 30;
     QTest::newRow("a day from the afternoon") << at(5, 1, 14, 7) << at(5, 2, 14, 7) << "MMMM d, H:mm" << "May 2, 0:00" << 60;
     // From a week on: dates, and only at midnights.
@@ -191,9 +191,11 @@ void TestTimeSeriesPlot::tickLabelsAtRoundTimes()
     const QStringList labels = plot.tickAxis()->categoriesLabels();
     QVERIFY2(labels.size() >= 3, qPrintable(labels.join(" | ")));
     QVERIFY2(labels.contains(someLabel), qPrintable(labels.join(" | ")));
+    QDate day;
     for (const QString &label : labels) {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(qint64(plot.tickAxis()->endValue(label)));
-        QCOMPARE(label, t.toString(format));
+        QCOMPARE(label, t.toString(t.date() != day ? format : QStringLiteral("H:mm")));
+        day = t.date();
         QVERIFY(t >= from && t <= to);
         QCOMPARE(t.time().second(), 0);
         QCOMPARE((t.time().hour() * 60 + t.time().minute()) % wholeMinutes, 0);
@@ -265,91 +267,6 @@ void TestTimeSeriesPlot::yAxisWholeUsersFromZero()
     QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b) - 1));
     QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 1));
     QVERIFY(plot.yAxis()->max() > ys.first());
-}
-
-void TestTimeSeriesPlot::stepPointsCornersAndHold_data()
-{
-    // Times in seconds; drawn x and the hold in milliseconds.
-    QTest::addColumn<QVector<qint64>>("times");
-    QTest::addColumn<QVector<double>>("values");
-    QTest::addColumn<double>("holdUntil");
-    QTest::addColumn<QVector<QPointF>>("points");
-    // Logons at 19:02, 20:02, 21:02, 22:02, a logoff at 23:02 (hours here):
-    // flat between samples, vertical at each, never a ramp.
-    QTest::newRow("evening") << QVector<qint64>{19, 20, 21, 22, 23} << QVector<double>{1, 2, 3, 4, 3} << 0.0
-                             << QVector<QPointF>{{19e3, 1}, {20e3, 1}, {20e3, 2}, {21e3, 2}, {21e3, 3}, {22e3, 3},
-                                                 {22e3, 4}, {23e3, 4}, {23e3, 3}};
-    QTest::newRow("held to the range end") << QVector<qint64>{10, 12} << QVector<double>{2, 0} << 15e3
-                                           << QVector<QPointF>{{10e3, 2}, {12e3, 2}, {12e3, 0}, {15e3, 0}};
-    QTest::newRow("unchanged value needs no corner") << QVector<qint64>{1, 2, 3} << QVector<double>{5, 5, 6} << 0.0
-                                                     << QVector<QPointF>{{1e3, 5}, {3e3, 5}, {3e3, 6}};
-    QTest::newRow("unchanged to the end") << QVector<qint64>{1, 2} << QVector<double>{5, 5} << 0.0
-                                          << QVector<QPointF>{{1e3, 5}, {2e3, 5}};
-    QTest::newRow("one sample held") << QVector<qint64>{4} << QVector<double>{3} << 9e3
-                                     << QVector<QPointF>{{4e3, 3}, {9e3, 3}};
-    QTest::newRow("one sample at the end") << QVector<qint64>{4} << QVector<double>{3} << 4e3
-                                           << QVector<QPointF>{{4e3, 3}};
-    QTest::newRow("none") << QVector<qint64>{} << QVector<double>{} << 4e3 << QVector<QPointF>{};
-}
-
-void TestTimeSeriesPlot::stepPointsCornersAndHold()
-{
-    QFETCH(QVector<qint64>, times);
-    QFETCH(QVector<double>, values);
-    QFETCH(double, holdUntil);
-    QFETCH(QVector<QPointF>, points);
-    QCOMPARE(TimeSeriesPlot::stepPoints(times, values, holdUntil, 0, 100e3, 1000), points);
-}
-
-void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
-{
-    // A million samples of a random walk, one a second, over 100 columns: at
-    // most four samples a column are drawn, and each hundredth of the range
-    // shows the same lowest and highest value as the real samples.
-    const int n = 1000000;
-    const int columns = 100;
-    QVector<qint64> times(n);
-    QVector<double> values(n);
-    QRandomGenerator random(42);
-    double value = 50;
-    for (int i = 0; i < n; ++i) {
-        times[i] = i;
-        value = std::max(0.0, value + random.bounded(3) - 1);
-        values[i] = value;
-    }
-    values[123457] = 500;   // a one-sample peak
-    const QVector<QPointF> points = TimeSeriesPlot::stepPoints(times, values, n * 1000.0, 0, n * 1000.0, columns);
-    // Columns are whole seconds, at most a hundredth of the range each.
-    QVERIFY(points.size() <= 8 * (2 * columns + 2) + 2);
-
-    // Each column's lowest and highest value are drawn within a column of
-    // where they were, and nothing beyond what is there.
-    const int width = n / columns;
-    const auto extremes = [&](int from, int to) {
-        from = std::max(from, 0);
-        to = std::min(to, n - 1);
-        const auto m = std::minmax_element(values.begin() + from, values.begin() + to + 1);
-        return std::make_pair(*m.first, *m.second);
-    };
-    for (int c = 0; c < columns; ++c) {
-        const int first = c * width;
-        const int last = first + width - 1;
-        double lo = 1e9;
-        double hi = -1e9;
-        for (const QPointF &p : points) {
-            const double t = p.x() / 1000.0;
-            if (t >= first - width && t <= last + width) {
-                lo = std::min(lo, p.y());
-                hi = std::max(hi, p.y());
-            }
-        }
-        const auto column = extremes(first, last);
-        const auto around = extremes(first - 2 * width, last + width);   // corners carry the value before
-        QVERIFY(lo <= column.first && lo >= around.first);
-        QVERIFY(hi >= column.second && hi <= around.second);
-    }
-    QVERIFY(std::any_of(points.begin(), points.end(), [](const QPointF &p) { return p.y() == 500; }));
-    QCOMPARE(points.last(), QPointF(n * 1000.0, values.back()));
 }
 
 void TestTimeSeriesPlot::refreshDrawsTheSameAsAFreshPlot()
@@ -485,9 +402,9 @@ void TestTimeSeriesPlot::coloursStayWithKeysAcrossRanges()
     for (const QByteArray &key : keys)
         colours.insert(colourOf(QString::fromUtf8(key)).rgb());
     QCOMPARE(colours.size(), 6);
-    QCOMPARE(colourOf("11"), TimeSeriesPlot::keyPalette().at(0));
-    QCOMPARE(colourOf("66"), TimeSeriesPlot::keyPalette().at(5));
-    QCOMPARE(colourOf("total"), TimeSeriesPlot::totalColour());
+    QCOMPARE(colourOf("11"), PlotMath::keyPalette().at(0));
+    QCOMPARE(colourOf("66"), PlotMath::keyPalette().at(5));
+    QCOMPARE(colourOf("total"), PlotMath::totalColour());
     const QColor colour44 = colourOf("44");
 
     // Hide key 22 with its legend marker.
@@ -500,7 +417,7 @@ void TestTimeSeriesPlot::coloursStayWithKeysAcrossRanges()
     plot.showSeries(some, {{"44", "Lab"}}, b + 7200, b + 9000);
     QCOMPARE(plot.chart()->series().size(), 4);
     QCOMPARE(colourOf("Lab"), colour44);
-    QCOMPARE(colourOf("total"), TimeSeriesPlot::totalColour());
+    QCOMPARE(colourOf("total"), PlotMath::totalColour());
     QVERIFY(!plot.records().at("22").series->isVisible());   // still hidden
     QVERIFY(plot.records().at("55").series->isVisible());
     const QLegendMarker *marker = plot.chart()->legend()->markers(plot.records().at("22").series).first();
@@ -586,6 +503,12 @@ void TestTimeSeriesPlot::manyKeysGetScrollingKeyList()
     // The plot keeps the rest of the width.
     QVERIFY(plot.chart()->size().width() + list->width() <= plot.width());
     QVERIFY(plot.chart()->plotArea().right() < list->x());
+    // A narrower plot still gets its time labels: 13 hours in the width
+    // the list leaves.
+    plot.showSeries(series, {}, b + 8 * 3600, b + 21 * 3600);
+    QVERIFY2(plot.tickAxis()->categoriesLabels().size() >= 3,
+             qPrintable(plot.tickAxis()->categoriesLabels().join(" | ")));
+    plot.showSeries(series, {}, b, b + 3600);
 
     // Unticking a key hides its line, and the tooltip skips it.
     list->item(3)->setCheckState(Qt::Unchecked);
