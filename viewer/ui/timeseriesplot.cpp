@@ -275,6 +275,10 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     std::map<QString, SeriesRecord> records;
     Bounds plotted;
     bool anyPoints = false;
+    // The y axis fits the lines the user has not hidden.
+    double visibleYMin = 0.0;
+    double visibleYMax = 0.0;
+    bool anyVisible = false;
     int position = 0;
     int keyLines = 0;    // lines of keys other than "total"
     int busyLines = 0;   // and those of them not at 0 users throughout
@@ -320,6 +324,11 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
                 plotted.yMin = std::min(plotted.yMin, record.yMin);
                 plotted.yMax = std::max(plotted.yMax, record.yMax);
             }
+            if (!hiddenKeys.contains(key)) {
+                visibleYMin = anyVisible ? std::min(visibleYMin, record.yMin) : record.yMin;
+                visibleYMax = anyVisible ? std::max(visibleYMax, record.yMax) : record.yMax;
+                anyVisible = true;
+            }
         }
         entry.key = key;
         entry.name = displayText(name);
@@ -340,10 +349,14 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     // Following the present moves the range end by seconds: not redrawn
     // until that makes half a pixel.
     const bool newX = std::abs(shownLo - lo) >= pixelMs / 2.0 || std::abs(shownHi - hi) >= pixelMs / 2.0;
+    if (!anyVisible) {
+        visibleYMin = bounds.yMin;
+        visibleYMax = bounds.yMax;
+    }
     double top = 1.0;
     int ticks = 2;
-    niceUserScale(bounds.yMax, &top, &ticks);
-    const bool newY = axisY->min() != std::min(0.0, bounds.yMin) || axisY->max() != top;
+    niceUserScale(visibleYMax, &top, &ticks);
+    const bool newY = axisY->min() != std::min(0.0, visibleYMin) || axisY->max() != top;
     // The legend's place decides the plot's size: settle it before drawing.
     QStringList names;
     for (const Pending &entry : pending)
@@ -357,7 +370,7 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             line->clear();
     if (newX)
         setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
-    resetAxes(false, true);
+    fitYAxis(visibleYMin, visibleYMax);
 
     // Lines that leave the chart are deleted (a key without samples gets a
     // fresh line when it has some again): a series taken off a chart must
@@ -714,13 +727,41 @@ void TimeSeriesPlot::resetAxes(bool x, bool y)
         axisX->setRange(fromMs(lo), fromMs(hi));
     }
     if (y) {
-        // Counts of users: from none up to a round number, in whole users.
-        double top = 1.0;
-        int ticks = 2;
-        niceUserScale(bounds.yMax, &top, &ticks);
-        const double bottom = std::min(0.0, bounds.yMin);
+        double yMin = 0.0;
+        double yMax = 0.0;
+        visibleYExtent(&yMin, &yMax);
+        fitYAxis(yMin, yMax);
+    }
+}
+
+void TimeSeriesPlot::fitYAxis(double yMin, double yMax)
+{
+    // Counts of users: from none up to a round number, in whole users.
+    double top = 1.0;
+    int ticks = 2;
+    niceUserScale(yMax, &top, &ticks);
+    const double bottom = std::min(0.0, yMin);
+    if (axisY->min() != bottom || axisY->max() != top)
         axisY->setRange(bottom, top);
-        axisY->setTickCount(bottom < 0.0 ? 2 : ticks);
+    axisY->setTickCount(bottom < 0.0 ? 2 : ticks);
+}
+
+void TimeSeriesPlot::visibleYExtent(double *yMin, double *yMax) const
+{
+    // The lines on the chart that are not hidden; with every line hidden,
+    // all of them, so the axis stays as it was.
+    bool any = false;
+    for (const auto &entry : seriesRecords) {
+        const SeriesRecord &record = entry.second;
+        if (!record.series || record.series->chart() != plotChart || !record.series->isVisible())
+            continue;
+        *yMin = any ? std::min(*yMin, record.yMin) : record.yMin;
+        *yMax = any ? std::max(*yMax, record.yMax) : record.yMax;
+        any = true;
+    }
+    if (!any) {
+        *yMin = bounds.yMin;
+        *yMax = bounds.yMax;
     }
 }
 
@@ -745,6 +786,7 @@ void TimeSeriesPlot::legendMarkerClicked()
 
 void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
 {
+    const bool changed = line->isVisible() != visible;
     line->setVisible(visible);
     const QByteArray key = line->property(kKeyProperty).toByteArray();
     if (visible)
@@ -770,6 +812,8 @@ void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
     }
     if (legendList->isVisibleTo(this))
         fillKeyList();
+    if (changed)
+        resetAxes(false, true);
     placeTooltip();
 }
 

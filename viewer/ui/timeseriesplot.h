@@ -70,6 +70,7 @@ public:
     void addSeries(const QString &name, const QVector<double> &xs, const QVector<double> &ys);
     // Axis 0 is the x axis (a and b in seconds), any other the y axis.
     void setAxisRange(int axis, double a, double b);
+    // y: the y axis from 0 to a round number above the lines not hidden.
     void resetAxes(bool x, bool y);
     void fitXAxisToData();
     void ensureAxes();
@@ -116,6 +117,8 @@ private:
     void keyListItemChanged(QListWidgetItem *item);
     void setLineVisible(QtCharts::QLineSeries *line, bool visible);
     void placeTooltip();
+    void fitYAxis(double yMin, double yMax);
+    void visibleYExtent(double *yMin, double *yMax) const;
     int pixelColumns() const;
     QVector<QPointF> cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
                                       const QVector<double> &values, double held, double holdUntil,

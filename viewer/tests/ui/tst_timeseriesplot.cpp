@@ -59,6 +59,7 @@ private slots:
     void manyKeysGetScrollingKeyList();
     void longKeyTextsAreCut();
     void legendMarkerTogglesSeries();
+    void yAxisFitsTheLinesShown();
     void clickEmitsEqualTimesWithoutRubberBand();
     void dragEmitsOrderedRangeAndMovesTooltip();
 };
@@ -586,6 +587,42 @@ void TestTimeSeriesPlot::legendMarkerTogglesSeries()
     QVERIFY(qAbs(marker->labelBrush().color().alphaF() - 1.0) < 0.01);
     QVERIFY(qAbs(marker->brush().color().alphaF() - 1.0) < 0.01);
     QVERIFY(qAbs(marker->pen().color().alphaF() - 1.0) < 0.01);
+}
+
+void TestTimeSeriesPlot::yAxisFitsTheLinesShown()
+{
+    // Twelve keys peaking at 9 and a total of 60: hiding the total fits the
+    // axis to the keys, showing it again fits the total; a hidden line stays
+    // out of the fit when the range is drawn again, and hiding every line
+    // leaves the axis as it was.
+    TimeSeriesPlot plot;
+    plot.resize(800, 500);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const qint64 b = qint64(base());
+    SeriesMap series;
+    for (int i = 0; i < 12; ++i)
+        series[QByteArray::number(100 + i)] = {{b + 60 * i, b + 600}, {double(i % 10), 1}};
+    series["total"] = {{b, b + 600}, {60, 12}};
+    plot.showSeries(series, {}, b, b + 3600);
+    QCOMPARE(plot.yAxis()->max(), 70.0);
+
+    QLineSeries *total = plot.records().at("total").series;
+    emit plot.chart()->legend()->markers(total).first()->clicked();
+    QCOMPARE(plot.yAxis()->max(), 10.0);
+    QCOMPARE(plot.yAxis()->tickCount(), 6);
+    plot.showSeries(series, {}, b, b + 3000);
+    QCOMPARE(plot.yAxis()->max(), 10.0);
+    QVERIFY(!plot.records().at("total").series->isVisible());
+
+    total = plot.records().at("total").series;
+    emit plot.chart()->legend()->markers(total).first()->clicked();
+    QCOMPARE(plot.yAxis()->max(), 70.0);
+
+    for (const auto &entry : plot.records())
+        if (entry.second.series->isVisible())
+            emit plot.chart()->legend()->markers(entry.second.series).first()->clicked();
+    QCOMPARE(plot.yAxis()->max(), 70.0);
 }
 
 void TestTimeSeriesPlot::clickEmitsEqualTimesWithoutRubberBand()
