@@ -7,11 +7,15 @@
 
 #include <QAction>
 #include <QChart>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +40,16 @@ Dashboard::Dashboard(QWidget *parent)
     auto *layout = new QVBoxLayout();
     layout->setContentsMargins(4, 4, 4, 4);
     setLayout(layout);
+
+    // Says so when no log was found, until one is open.
+    noLogLabel = new QLabel();
+    noLogLabel->setObjectName(QStringLiteral("noLogLabel"));
+    noLogLabel->setWordWrap(true);
+    noLogLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noLogLabel->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #fff4ce; border: 1px solid #e0c060; padding: 6px; }"));
+    noLogLabel->hide();
+    layout->addWidget(noLogLabel);
 
     // Pie and date range bar above, the plot below a handle the user can
     // move. The plot starts with three fifths of the height and keeps its
@@ -73,6 +87,8 @@ Dashboard::Dashboard(QWidget *parent)
     showPlot(SeriesMap(), {}, toSeconds(range.first), toSeconds(range.second));
     pieChart->setClientCounts(ClientMap());
     currentPath = defaultLogPath().toUtf8();
+    if (currentPath.isEmpty())
+        showNoLog();
     ViewQuery first = rangeQuery(range.first, range.second);
     first.latestClients = true;
     seriesTicket = pieTicket = log.load(currentPath, first);
@@ -223,9 +239,25 @@ void Dashboard::timerTimeout()
     log.reloadIfGrown(q);
 }
 
+void Dashboard::showNoLog()
+{
+    QStringList places;
+    for (const QString &path : defaultLogCandidates())
+        places << QDir::toNativeSeparators(path);
+    noLogLabel->setText(tr("No log found. Looked for:") + QStringLiteral("\n    ")
+                        + places.join(QStringLiteral("\n    ")) + QStringLiteral("\n")
+                        + tr("File > Open Log File picks one."));
+    noLogLabel->show();
+    const QByteArray line = "no log found; looked for " + places.join(QStringLiteral(", ")).toUtf8() + "\n";
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
 void Dashboard::showAnswer(const ViewAnswer &answer)
 {
     currentPath = answer.path;
+    if (!currentPath.isEmpty() && !noLogLabel->isHidden())
+        noLogLabel->hide();
     if (answer.kind == ViewAnswer::Reload && !answer.changed)
         return;
     if (answer.changed)

@@ -71,6 +71,11 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     presetButton->setObjectName(QStringLiteral("presetButton"));
     presetButton->setAutoRaise(true);
     presetButton->setPopupMode(QToolButton::InstantPopup);
+    // Under a style sheet (the dashboard gives the bar one) the menu arrow
+    // is drawn over the text unless the text leaves it room.
+    presetButton->setStyleSheet(QStringLiteral("QToolButton { padding-left: 4px; padding-right: 18px; }"
+                                               "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                               " subcontrol-position: right center; right: 4px; }"));
     menu = new QMenu(presetButton);
     QAction *pastWeek = nullptr;
     for (const Preset &preset : kPresets) {

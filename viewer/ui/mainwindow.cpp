@@ -100,7 +100,12 @@ void MainWindow::updateDashboardLabels()
 
 void MainWindow::showUserUsageDialog()
 {
-    const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    // While following, the plotted range reaches an hour past the present
+    // (so new samples land inside it); usage can only run up to now.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (dashboard->followsNow() && range.second > now)
+        range.second = now;
     UsageHistoryDialog dialog(dashboard->logService(), range.first, range.second, this);
     dialog.exec();
 }
