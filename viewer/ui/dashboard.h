@@ -65,7 +65,9 @@ private slots:
 
 private:
     ViewQuery rangeQuery(const QDateTime &t0, const QDateTime &t1) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showNoLog();
+    void placeNoLog();
     void showPlot(const SeriesMap &series, const QHash<QByteArray, double> &held, qint64 start, qint64 end);
 
     DateRangeSelectionWidget *dateRangeWidget = nullptr;
