@@ -896,10 +896,18 @@ void TimeSeriesPlot::mousePressEvent(QMouseEvent *event)
 
 void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    // The callout shows while the pointer is over the plot area.
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(event->pos()));
+    const QRectF area = plotChart->plotArea();
+    const bool overPlot = area.adjusted(-2.0, -2.0, 2.0, 2.0).contains(chartPos);
     const QPointF value = toChartValue(event->pos());
-    const PlotPoint p = nearestPoint(value.x(), value.y());
+    const PlotPoint p = overPlot ? nearestPoint(value.x(), value.y()) : PlotPoint();
+    if (!overPlot)
+        tip->hide();
     if (!p.text.isEmpty()) {
         tipName = p.name;
+        // The bubble (the text and 5 px around it) fits in the plot area.
+        tip->setMaximumTextWidth(std::max(20.0, area.width() - 12.0));
         tip->setText(p.text);
         tip->setAnchor(QPointF(p.x, p.y));
         tip->setZValue(11.0);
@@ -941,4 +949,13 @@ void TimeSeriesPlot::leaveEvent(QEvent *event)
 {
     tip->hide();
     QChartView::leaveEvent(event);
+}
+
+bool TimeSeriesPlot::viewportEvent(QEvent *event)
+{
+    // The mouse is over the viewport, which gets the leave event when the
+    // pointer goes off the plot (the view itself may not).
+    if (event->type() == QEvent::Leave)
+        tip->hide();
+    return QChartView::viewportEvent(event);
 }

@@ -56,6 +56,7 @@ private slots:
     void oneSampleAndEmptyRangeStillShow();
     void coloursStayWithKeysAcrossRanges();
     void tooltipStaysInPlotAndFollowsZoom();
+    void tooltipFitsLongKeysAndGoesWithThePointer();
     void manyKeysGetScrollingKeyList();
     void longKeyTextsAreCut();
     void legendMarkerTogglesSeries();
@@ -470,6 +471,41 @@ void TestTimeSeriesPlot::tooltipStaysInPlotAndFollowsZoom()
     hover(pixelOf(plot, (b + 900) * 1000.0, 1));
     QVERIFY(plot.tooltip()->isVisible());
     emit plot.chart()->legend()->markers().first()->clicked();
+    QVERIFY(!plot.tooltip()->isVisible());
+}
+
+void TestTimeSeriesPlot::tooltipFitsLongKeysAndGoesWithThePointer()
+{
+    // A 64-character key near the right edge of a 500 px plot: the callout
+    // stays inside the plot area and shows the count, the key cut short.
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QByteArray key(64, 'K');
+    plot.showSeries({{key, {{b + 60, b + 3500}, {1, 7}}}}, {}, b, b + 3600);
+    const QRectF area = plot.chart()->plotArea();
+    const auto hover = [&plot](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot.viewport(), &move);
+    };
+    hover(pixelOf(plot, (b + 3500) * 1000.0, 7));
+    QVERIFY(plot.tooltip()->isVisible());
+    QVERIFY2(area.contains(plot.tooltip()->bubble()), "the callout is no wider than the plot");
+    const QStringList lines = plot.tooltip()->shownText().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].endsWith(QChar(0x2026) + QString(": 7")), qPrintable(lines[1]));
+    QVERIFY(plot.tooltip()->text().endsWith(": 7"));
+
+    // Off the plot area (over the axis labels) the callout goes, and it
+    // goes when the pointer leaves the view.
+    hover(plot.mapFromScene(plot.chart()->mapToScene(QPointF(area.left() - 20, area.center().y()))));
+    QVERIFY(!plot.tooltip()->isVisible());
+    hover(pixelOf(plot, (b + 3500) * 1000.0, 7));
+    QVERIFY(plot.tooltip()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plot.viewport(), &leave);
     QVERIFY(!plot.tooltip()->isVisible());
 }
 
