@@ -269,7 +269,8 @@ QVector<QDateTime> tickTimes(const QDateTime &lo, const QDateTime &hi, const Tic
 
 namespace {
 
-// Labels at one spacing; `fits` when neighbours stand `gap` apart.
+// Labels at one spacing; `fits` when neighbours stand `gap` apart and each
+// is within its share of the axis.
 struct Attempt
 {
     TickLabels labels;
@@ -313,10 +314,21 @@ Attempt labelStep(const QDateTime &lo, const QDateTime &hi, const TickStep &step
         const double room = xs[i] - xs[i - 1] < stepPx * 0.99 && clock ? gap / 2.0 : gap;
         attempt.fits = xs[i] - xs[i - 1] >= (widths[i - 1] + widths[i]) / 2.0 + room;
     }
+    // The axis cuts every label to the width shared out among them.
+    const double share = labelShare(width, xs.size());
+    for (int i = 0; i < widths.size() && attempt.fits; ++i)
+        attempt.fits = widths[i] <= share;
     return attempt;
 }
 
 } // namespace
+
+double labelShare(double width, int count)
+{
+    // The category axis lays out the start and one point per label, and
+    // gives each label that share of the width less its padding.
+    return width / (count + 1) - 8.0;
+}
 
 TickLabels chooseTicks(const QDateTime &lo, const QDateTime &hi, double width, double leftRoom, double rightRoom,
                        double gap, const std::function<double(const QString &)> &textWidth)

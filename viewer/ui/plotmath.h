@@ -71,6 +71,10 @@ extern const char *const kHourFormat;
 extern const char *const kClockFormat;
 extern const char *const kMonthDayFormat;
 
+// The width a time axis `width` pixels wide gives each of `count` labels;
+// a wider label is cut short with "...".
+double labelShare(double width, int count);
+
 struct TickLabels
 {
     QString format;           // kHourFormat below a day's spacing, else kDayFormat

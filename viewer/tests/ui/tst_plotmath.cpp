@@ -132,6 +132,8 @@ void TestPlotMath::ticksThreeOrMore()
             QVERIFY2(x - half >= -20.0 && x + half <= width + 10.0, qPrintable(shown));
             // (half the gap across the hour the clocks skip)
             QVERIFY2(x - half >= previousRight + gap / 2.0, qPrintable(shown));
+            // and never cut short by the axis.
+            QVERIFY2(charWidths(ticks.texts[i]) <= labelShare(width, ticks.texts.size()), qPrintable(shown));
             previousRight = x + half;
         }
     }
@@ -143,9 +145,11 @@ void TestPlotMath::springForwardDayGetsItsClockTimes()
     // labels at every other hour as on any night, none at the hour skipped.
     const TickLabels ticks = chooseTicks(at(2026, 3, 29, 0), at(2026, 3, 29, 8), 700.0, 30.0, 10.0, 16.0, charWidths);
     QCOMPARE(ticks.format, QString(kHourFormat));
-    QVERIFY2(ticks.texts.contains("2:00") && ticks.texts.contains("4:00") && ticks.texts.contains("6:00"),
-             qPrintable(ticks.texts.join(" | ")));
-    QVERIFY(!ticks.texts.contains("3:00"));
+    QStringList times;
+    for (qint64 ms : ticks.values)
+        times << QDateTime::fromMSecsSinceEpoch(ms).toString("H:mm");
+    QVERIFY2(times.contains("2:00") && times.contains("4:00") && times.contains("6:00"), qPrintable(times.join(" | ")));
+    QVERIFY(!times.contains("3:00"));
     // The first names the day.
     QVERIFY2(ticks.texts.first().startsWith("March 29, "), qPrintable(ticks.texts.join(" | ")));
     const QVector<QDateTime> hours = tickTimes(at(2026, 3, 29, 0), at(2026, 3, 29, 8), tickSteps().at(6));
