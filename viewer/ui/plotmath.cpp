@@ -37,6 +37,50 @@ void niceUserScale(double maximum, double *top, int *tickCount)
     }
 }
 
+QVector<QByteArray> lineOrder(const QList<QByteArray> &keys)
+{
+    QVector<QByteArray> ordered;
+    ordered.reserve(keys.size());
+    bool total = false;
+    for (const QByteArray &key : keys) {
+        if (key == "total")
+            total = true;
+        else
+            ordered.append(key);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    if (total)
+        ordered.append(QByteArrayLiteral("total"));
+    return ordered;
+}
+
+QHash<QByteArray, QString> lineNames(const QVector<QByteArray> &keys, const QHash<QString, QString> &labels)
+{
+    QHash<QByteArray, QString> names;
+    names.reserve(keys.size());
+    QHash<QString, int> use;
+    for (const QByteArray &key : keys) {
+        const QString text = QString::fromUtf8(key);
+        const QString name = labels.value(text, text);
+        names.insert(key, name);
+        ++use[name];
+    }
+    for (auto it = names.begin(); it != names.end(); ++it)
+        if (use.value(it.value()) > 1)
+            it.value() += QStringLiteral(" (%1)").arg(QString::fromUtf8(it.key()));
+    return names;
+}
+
+double holdEnd(double rangeEnd, double now, double pixelMs)
+{
+    if (now >= rangeEnd)
+        return rangeEnd;
+    double grid = 1000.0;
+    while (grid * 2.0 <= pixelMs)
+        grid *= 2.0;
+    return std::min(rangeEnd, std::ceil(now / grid) * grid);
+}
+
 const QVector<QColor> &keyPalette()
 {
     // Twelve colours for 2-px lines on white. The first five are from Okabe

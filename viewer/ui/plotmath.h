@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +23,22 @@ namespace PlotMath {
 // Whole-user y axis: 0 up to a round number strictly above `maximum`, and
 // the tick count that labels whole steps of 1, 2, 5, 10, 20, 50, ...
 void niceUserScale(double maximum, double *top, int *tickCount);
+
+// --- lines -----------------------------------------------------------------
+
+// The keys in the order of their lines: sorted, "total" last. A key's
+// colour is its position.
+QVector<QByteArray> lineOrder(const QList<QByteArray> &keys);
+// The name of each key's line: its label, or the key itself. One line per
+// name: a name shared by two keys (two keys with the same label, or a label
+// equal to another key's serial) would merge their points into one broken
+// line, so such names get the serial in brackets.
+QHash<QByteArray, QString> lineNames(const QVector<QByteArray> &keys, const QHash<QString, QString> &labels);
+// Where the last value of a line stops: the range's end (ms), or the
+// present when that comes first, taken up to a grid of whole seconds (a
+// power of two of them, at most `pixelMs`) so that a refresh while
+// following does not move every line's end by a fraction of a pixel.
+double holdEnd(double rangeEnd, double now, double pixelMs);
 
 // --- colours ---------------------------------------------------------------
 

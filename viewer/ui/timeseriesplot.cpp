@@ -22,7 +22,6 @@
 #include <QXYLegendMarker>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -218,46 +217,14 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     const auto heldAt = [&held](const QByteArray &key) {
         return held.value(key, std::numeric_limits<double>::quiet_NaN());
     };
-    // Keys in sorted order: a key's colour is its position; "total" last.
-    QVector<QByteArray> keys;
-    keys.reserve(series.size());
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        if (it.key() != "total")
-            keys.append(it.key());
-    std::sort(keys.begin(), keys.end());
-    if (series.contains("total"))
-        keys.append(QByteArrayLiteral("total"));
-
-    const auto displayName = [&labels](const QString &key) {
-        const auto found = labels.constFind(key);
-        return found != labels.constEnd() ? found.value() : key;
-    };
-
-
-    // One line per name: a name shared by two keys (two keys with the same
-    // label, or a label equal to another key's serial) would merge their
-    // points into one broken line. Such names get the serial.
-    QHash<QString, int> nameUse;
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        ++nameUse[displayName(QString::fromUtf8(it.key()))];
+    const QVector<QByteArray> keys = lineOrder(series.keys());
+    const QHash<QByteArray, QString> lineNameOf = lineNames(keys, labels);
 
     const double lo = std::min(start, end) * 1000.0;
     const double hi = std::max(start, end) * 1000.0;
     // A pixel's worth of time: changes smaller than that are not redrawn.
     const double pixelMs = (hi - lo) / std::max(100.0, plotChart->plotArea().width());
-    // The last value holds up to the end of the range, but not into the
-    // future; "now" is taken to the next whole pixel, so that a refresh
-    // while following does not move every line's end by a fraction of one.
-    double holdUntil = hi;
-    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
-    if (now < hi) {
-        // Whole seconds, a power of two of them, at most a pixel: a grid
-        // that stays put while the range end moves on.
-        double grid = 1000.0;
-        while (grid * 2.0 <= pixelMs)
-            grid *= 2.0;
-        holdUntil = std::min(hi, std::ceil(now / grid) * grid);
-    }
+    const double holdUntil = holdEnd(hi, static_cast<double>(QDateTime::currentMSecsSinceEpoch()), pixelMs);
     const int columns = pixelColumns();
 
     // Every key's record and drawn points first.
@@ -291,10 +258,7 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
         if (total && keyLines > 0 && busyLines <= 1)
             continue;
         const PlotSeries &samples = *series.constFind(key);
-        const QString keyText = QString::fromUtf8(key);
-        QString name = displayName(keyText);
-        if (nameUse.value(name) > 1)
-            name += QStringLiteral(" (%1)").arg(keyText);
+        const QString name = lineNameOf.value(key);
 
         SeriesRecord record;
         const int n = std::min(samples.times.size(), samples.values.size());

@@ -29,6 +29,8 @@ class TestPlotMath : public QObject
 private slots:
     void userScale_data();
     void userScale();
+    void linesInKeyOrderWithOneNameEach();
+    void holdEndsAtTheRangeOrThePresent();
     void colourDifferenceMatchesReference();
     void paletteLinesStandApart();
     void ticksThreeOrMore_data();
@@ -63,6 +65,32 @@ void TestPlotMath::userScale()
     niceUserScale(maximum, &gotTop, &gotTicks);
     QCOMPARE(gotTop, top);
     QCOMPARE(gotTicks, ticks);
+}
+
+void TestPlotMath::linesInKeyOrderWithOneNameEach()
+{
+    const QVector<QByteArray> keys = lineOrder({"total", "333", "111", "222", "444"});
+    QCOMPARE(keys, QVector<QByteArray>({"111", "222", "333", "444", "total"}));
+    // 111 and 222 share a label, 333 is labelled as 444's serial: those get
+    // the serial; a unique label and "total" stay as they are.
+    const QHash<QString, QString> labels{{"111", "CAD"}, {"222", "CAD"}, {"333", "444"}, {"555", "unused"}};
+    const QHash<QByteArray, QString> names = lineNames(keys, labels);
+    QCOMPARE(names.value("111"), QString("CAD (111)"));
+    QCOMPARE(names.value("222"), QString("CAD (222)"));
+    QCOMPARE(names.value("333"), QString("444 (333)"));
+    QCOMPARE(names.value("444"), QString("444 (444)"));
+    QCOMPARE(names.value("total"), QString("total"));
+    QCOMPARE(lineNames({"111"}, {{"111", "FEA"}}).value("111"), QString("FEA"));
+}
+
+void TestPlotMath::holdEndsAtTheRangeOrThePresent()
+{
+    // A range in the past: its end. Following the present: the present,
+    // up to the next step of a grid of whole seconds no wider than a pixel.
+    QCOMPARE(holdEnd(10e6, 20e6, 5000.0), 10e6);
+    QCOMPARE(holdEnd(10e6, 5000500.0, 500.0), 5001000.0);
+    QCOMPARE(holdEnd(10e6, 5000500.0, 5000.0), 5004000.0);   // 4 s grid
+    QCOMPARE(holdEnd(10e6, 9999999.0, 5000.0), 10e6);         // never past the range
 }
 
 void TestPlotMath::colourDifferenceMatchesReference()
