@@ -9,6 +9,7 @@
 #include <QLegend>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +237,7 @@ void PieChart::sliceHovered(bool state)
         const QString label = slice->property(kFullLabel).isValid() ? slice->property(kFullLabel).toString()
                                                                     : slice->label();
         const QRectF disc = pieRect();
-        const double angle = (slice->startAngle() + slice->angleSpan() / 2.0) * M_PI / 180.0;
+        const double angle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2.0);
         const double armEnd = disc.center().x() + disc.width() / 2.0 * (1.0 + explodeShare + armShare) * std::sin(angle);
         const QRectF area = pieChart->plotArea();
         const double room = std::sin(angle) >= 0.0 ? area.right() - 2.0 - armEnd : armEnd - area.left() - 2.0;

@@ -1,5 +1,6 @@
 #include "plotmath.h"
 
+#include <QtMath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -127,12 +128,12 @@ double luminance(const QColor &c)
 
 double degrees(double radians)
 {
-    return radians * 180.0 / M_PI;
+    return qRadiansToDegrees(radians);
 }
 
 double radians(double degrees)
 {
-    return degrees * M_PI / 180.0;
+    return qDegreesToRadians(degrees);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "piechart.h"
 
+#include <QtMath>
 #include <QChart>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -206,7 +207,7 @@ void TestPieChart::longClientTextsCut()
     QVERIFY(big->isLabelVisible());
     QVERIFY2(big->label().endsWith(QChar(0x2026) + QString(" {12}")), qPrintable(big->label()));
     const QRectF disc = pie.pieRect();
-    const double angle = (big->startAngle() + big->angleSpan() / 2.0) * M_PI / 180.0;
+    const double angle = qDegreesToRadians(big->startAngle() + big->angleSpan() / 2.0);
     const double armEnd = disc.center().x()
         + disc.width() / 2.0 * (1.0 + PieChart::explodeShare + PieChart::armShare) * std::sin(angle);
     const double room = std::sin(angle) >= 0 ? pie.chart()->plotArea().right() - armEnd
