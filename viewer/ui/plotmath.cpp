@@ -1,6 +1,7 @@
 #include "plotmath.h"
 
 #include <QtMath>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "piechart.h"
 
-#include <QtMath>
 #include <QChart>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QtMath>
 #include <QtTest>
 
 #include <cmath>
