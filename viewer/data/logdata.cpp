@@ -29,28 +29,46 @@ QString windowsDirectory()
     return QString();
 }
 
-QString defaultLogPath(const QString &programDir, const QString &windowsDir)
+QStringList defaultLogCandidates(const QString &programDir, const QString &windowsDir)
 {
     const QString separator = QDir::separator();
     const QString relative = QStringLiteral("QuorvexServer/QuorvexServer.log");
-    QStringList candidates;
+    QStringList dirs;
     if (!programDir.isEmpty())
-        candidates << programDir;
-    candidates << windowsDir + separator + QStringLiteral("SysWOW64")
-               << windowsDir + separator + QStringLiteral("SysWOW");
-    for (const QString &dir : candidates) {
-        const QString path = dir + separator + relative;
+        dirs << programDir;
+    dirs << windowsDir + separator + QStringLiteral("SysWOW64") << windowsDir + separator + QStringLiteral("SysWOW");
+    QStringList paths;
+    for (const QString &dir : qAsConst(dirs))
+        paths << dir + separator + relative;
+    return paths;
+}
+
+QString defaultLogPath(const QString &programDir, const QString &windowsDir)
+{
+    for (const QString &path : defaultLogCandidates(programDir, windowsDir)) {
         if (QFileInfo(path).isFile())
             return path;
     }
     return QString();
 }
 
+namespace {
+
+QString programDirectory()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+} // namespace
+
+QStringList defaultLogCandidates()
+{
+    return defaultLogCandidates(programDirectory(), windowsDirectory());
+}
+
 QString defaultLogPath()
 {
-    const QString programDir = QCoreApplication::instance()
-            ? QCoreApplication::applicationDirPath() : QString();
-    return defaultLogPath(programDir, windowsDirectory());
+    return defaultLogPath(programDirectory(), windowsDirectory());
 }
 
 namespace {
@@ -283,6 +301,9 @@ int LogData::parseAppended(LogFile &file, qint64 size)
 
 void LogData::load(const QByteArray &path)
 {
+    // No path: no log was found; whoever looked says where.
+    if (path.isEmpty())
+        return;
     LogFile file(path);
     if (!file.isOpen()) {
         std::fputs("could not open ", stdout);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -139,6 +140,9 @@ private:
 
 QString windowsDirectory();
 QString defaultLogPath();
+// Where defaultLogPath looks, in its order of preference.
+QStringList defaultLogCandidates();
+QStringList defaultLogCandidates(const QString &programDir, const QString &windowsDir);
 // The first existing log among the candidate directories: the program's
 // directory (skipped when empty), then the Windows directory's SysWOW64 and
 // SysWOW subdirectories; "" when none exists.
