@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QPen>
+#include <QSet>
 #include <QShortcut>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -159,6 +160,21 @@ void SeatNeedDialog::showCurves()
     c->addAxis(axisX, Qt::AlignBottom);
     c->addAxis(axisY, Qt::AlignLeft);
 
+    // Past mostCurves keys in use, only the busiest are drawn.
+    QSet<QByteArray> drawn;
+    if (busy > SeatNeedDialog::mostCurves) {
+        QVector<QByteArray> inUse;
+        for (const QByteArray &key : keys) {
+            if (key != totalKey && peakOf(need[key]) > 0)
+                inUse.append(key);
+        }
+        std::stable_sort(inUse.begin(), inUse.end(), [this](const QByteArray &a, const QByteArray &b) {
+            return need[a][1] > need[b][1];
+        });
+        inUse.resize(SeatNeedDialog::mostCurves);
+        drawn = QSet<QByteArray>(inUse.cbegin(), inUse.cend());
+    }
+
     const QVector<QColor> &palette = PlotMath::keyPalette();
     static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                           Qt::DashDotDotLine};
@@ -169,7 +185,7 @@ void SeatNeedDialog::showCurves()
         const std::vector<qint64> &v = need[key];
         const qint32 peak = peakOf(v);
         // Like the plot: with one key in use, "total" would repeat it.
-        if (peak < 1 || (total && busy <= 1))
+        if (peak < 1 || (total && busy <= 1) || (!total && !drawn.isEmpty() && !drawn.contains(key)))
             continue;
 
         // Hours at N or more hold over (N - 1, N]; the curve drops to 0
@@ -197,6 +213,10 @@ void SeatNeedDialog::showCurves()
     }
     if (busy == 0)
         c->setTitle(tr("No session open in this range."));
+    else if (!drawn.isEmpty())
+        c->setTitle(tr("The %1 keys with the most time in use of %2 are drawn; Copy Table copies every key.")
+                            .arg(SeatNeedDialog::mostCurves)
+                            .arg(busy));
     else
         c->setTitle(QString());
 }

@@ -34,6 +34,11 @@ public:
                    const QHash<QString, QString> &labels, QWidget *parent = nullptr);
     ~SeatNeedDialog() override;
 
+    // More key curves than this make the chart unreadable and cost the
+    // window seconds with thousands of keys: the keys with the most time in
+    // use are drawn (with "total"); the table keeps every key.
+    static constexpr int mostCurves = 24;
+
     // True until the model has answered.
     bool pending() const { return waiting; }
     // What "Copy Table" puts on the clipboard: a header line, then per key

@@ -325,6 +325,42 @@ private slots:
         QCOMPARE(none.tableText(), QStringLiteral("key\tseats\thours_at_or_above\tshare\n"));
     }
 
+    void seatNeedDrawsTheBusiestKeys()
+    {
+        // Key 1000 + k has one session of k minutes from 09:00, k = 1..30.
+        const int keys = SeatNeedDialog::mostCurves + 6;
+        QByteArray text;
+        for (int k = 1; k <= keys; ++k)
+            text += QStringLiteral("03/14/2022,09:00:00,Client logon,c%1,1,PC,%2\n").arg(k).arg(1000 + k).toUtf8();
+        for (int k = 1; k <= keys; ++k)
+            text += QStringLiteral("03/14/2022,%1,Client logoff/disconnect,c%2,1,PC,%3\n")
+                            .arg(QTime(9, 0).addSecs(60 * k).toString(QStringLiteral("HH:mm:ss")))
+                            .arg(k)
+                            .arg(1000 + k)
+                            .toUtf8();
+        const QString path = dir.filePath(QStringLiteral("many.log"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        const std::unique_ptr<LogService> many = loaded(path);
+
+        SeatNeedDialog dialog(many.get(), at(9, 0), at(10, 0), {});
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.pending(); }, 10000));
+        QStringList names;
+        for (QAbstractSeries *s : dialog.chart()->series())
+            names << s->name().section(QLatin1Char(':'), 0, 0);
+        QStringList busiest;
+        for (int k = keys - SeatNeedDialog::mostCurves + 1; k <= keys; ++k)
+            busiest << QString::number(1000 + k);
+        busiest << QStringLiteral("total");
+        QCOMPARE(names, busiest);
+        QCOMPARE(dialog.chart()->title(),
+                 QStringLiteral("The 24 keys with the most time in use of 30 are drawn; Copy Table copies every key."));
+        // The table keeps every key.
+        QVERIFY(dialog.tableText().contains(QStringLiteral("\n1001\t1\t0.02\t1.0000\n")));
+    }
+
     void copyWholeRowsWithShortcut()
     {
         UsageHistoryDialog dialog(log.get(), at(9, 0), at(10, 0));
