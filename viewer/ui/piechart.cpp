@@ -1,6 +1,7 @@
 #include "piechart.h"
 
 #include "displaytext.h"
+#include "qtcompat.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -105,7 +106,7 @@ void PieChart::updateSlices(QPieSeries *series, const std::vector<SliceRecord> &
     // change signalled at the end makes the series work out every share and
     // angle and the chart lay out every slice once, from the slices' data.
     const QList<QPieSlice *> slices = series->slices();
-    const int kept = std::min(slices.size(), int(records.size()));
+    const int kept = std::min(QtCompat::intSize(slices), int(records.size()));
     for (QPieSlice *slice : slices)
         slice->blockSignals(true);
     for (int i = 0; i < kept; ++i) {

@@ -1138,15 +1138,15 @@ void TimeSeriesPlot::mousePressEvent(QMouseEvent *event)
 {
     // Only a press in the plot area starts a rubber band: one on the legend
     // or an axis must not zoom.
-    const QPointF chartPos = plotChart->mapFromScene(mapToScene(event->pos()));
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(QtCompat::mousePos(event)));
     dragging = plotChart->plotArea().contains(chartPos);
-    pressX = event->pos().x();
+    pressX = QtCompat::mousePos(event).x();
     QChartView::mousePressEvent(event);
 }
 
 void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF value = toChartValue(event->pos());
+    const QPointF value = toChartValue(QtCompat::mousePos(event));
     const PlotPoint p = nearestPoint(value.x(), value.y());
     if (!p.text.isEmpty()) {
         tipName = p.name;
@@ -1157,7 +1157,7 @@ void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
         tip->updateGeometry();
     }
     if (dragging) {
-        currentX = event->pos().x();
+        currentX = QtCompat::mousePos(event).x();
         const QPointF topChart = plotChart->mapToPosition(QPointF(0, axisY->max()));
         const QPointF bottomChart = plotChart->mapToPosition(QPointF(0, axisY->min()));
         const double top = mapFromScene(plotChart->mapToScene(topChart)).y();
@@ -1175,7 +1175,7 @@ void TimeSeriesPlot::mouseReleaseEvent(QMouseEvent *event)
     const bool wasDragging = dragging;
     dragging = false;
     band->hide();
-    currentX = event->pos().x();
+    currentX = QtCompat::mousePos(event).x();
     if (wasDragging) {
         const double lo = std::min(pressX, currentX);
         const double hi = std::max(pressX, currentX);
