@@ -61,4 +61,17 @@ inline QPoint mousePos(const QMouseEvent *event)
 #endif
 }
 
+// The points of a line series as a QVector<QPointF>: Qt 5's points() is a
+// QList and pointsVector() the vector; in Qt 6 the two are one type, and
+// pointsVector() is deprecated.
+template <typename Series>
+inline auto seriesPoints(const Series *series)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return series->points();
+#else
+    return series->pointsVector();
+#endif
+}
+
 } // namespace QtCompat

@@ -21,7 +21,11 @@ PieChart::PieChart(QWidget *parent)
     pieChart->legend()->hide();
     pieChart->setAcceptHoverEvents(true);
     setRenderHint(QPainter::Antialiasing);
+    // The view hands back the chart it replaces: the empty one its
+    // constructor made is ours to delete.
+    QChart *const initial = chart();
     setChart(pieChart);
+    delete initial;
     // Every slice of a pie meets the others at its centre, so an index of
     // where the items lie helps no look-up; keeping one up to date cost
     // hundreds of milliseconds each time thousands of slices moved.

@@ -1,6 +1,7 @@
 #include "timeseriesplot.h"
 
 #include "displaytext.h"
+#include "qtcompat.h"
 #include "tooltip.h"
 
 #include <QCategoryAxis>
@@ -167,7 +168,11 @@ TimeSeriesPlot::TimeSeriesPlot(QWidget *parent)
     : QChartView(parent)
 {
     plotChart = new QChart();
+    // The view hands back the chart it replaces: the empty one its
+    // constructor made is ours to delete.
+    QChart *const initial = chart();
     setChart(plotChart);
+    delete initial;
     setRenderHint(QPainter::Antialiasing);
 
     plotChart->legend()->setVisible(true);
@@ -271,9 +276,9 @@ Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, 
     if (!reduce) {
         for (int i = from; i < n; ++i)
             add(i);
-        return {n, points.size(), previous};
+        return {n, QtCompat::intSize(points), previous};
     }
-    Cut cut{from, points.size(), previous};
+    Cut cut{from, QtCompat::intSize(points), previous};
     int i = from;
     while (i < n) {
         // The column of sample i ends at `edge` (ms); whole seconds before
@@ -289,7 +294,7 @@ Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, 
             if (y[j] > y[hi])
                 hi = j;
         }
-        cut = {i, points.size(), previous};
+        cut = {i, QtCompat::intSize(points), previous};
         // First, lowest, highest and last, in time order.
         std::array<int, 4> picked = {i, lo, hi, j - 1};
         std::sort(picked.begin(), picked.end());
@@ -681,7 +686,7 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             line->attachAxis(axisY);
             shown.push_back(line);
         }
-        if (line->count() != entry.points.size() || line->pointsVector() != entry.points)
+        if (line->count() != entry.points.size() || QtCompat::seriesPoints(line) != entry.points)
             line->replace(entry.points);
         // A lone point draws no line: mark it.
         const bool lone = entry.points.size() == 1;
