@@ -2,7 +2,10 @@
 //
 // Generates a large synthetic key server log with the example log generator
 // (or copies one given with --log), and prints, each on its own line:
-//   full parse: <MB/s> MB/s                 best of --runs full parses
+//   full parse: <MB/s> MB/s                 best of --runs full parses (two
+//                                           stages: a second thread cuts and
+//                                           decodes the lines)
+//   full parse (1 thread): <MB/s> MB/s      the same on the calling thread only
 //   append: <ms> ms for <bytes> bytes after <MB> MB
 //                                           one line appended, then
 //                                           reloadIfGrown(), on a prefix of
@@ -44,6 +47,15 @@ struct ReadFigures
     qint64 lines = 0;
     double seconds = 0;
 };
+
+// CPU time of the process so far (every thread), user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 ReadFigures readOnly(const QByteArray &path)
 {
@@ -130,15 +142,17 @@ std::vector<double> appendLines(LogData &data, const QByteArray &path, int first
 void usage()
 {
     std::fprintf(stderr, "usage: tallydata_bench [--size MB] [--small MB] [--log FILE] [--runs N]\n"
-                         "       tallydata_bench --peak FILE   (loads FILE, prints peak memory)\n");
+                         "       tallydata_bench --peak FILE [--threads N]   (loads FILE, prints peak memory)\n");
 }
 
-int peakOnly(const char *path)
+int peakOnly(const char *path, int threads)
 {
     const ReadFigures read = readOnly(path);
     if (read.bytes == 0)
         return 1;
-    LogData data(path);
+    LogData::ParseOptions options;
+    options.threads = threads;
+    LogData data(path, options);
     std::printf("%.4f %lld\n", peakRssBytes() / double(read.bytes), (long long)data.position());
     return 0;
 }
@@ -154,7 +168,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--peak" && i + 1 < argc)
-            return peakOnly(argv[i + 1]);
+            return peakOnly(argv[i + 1], i + 3 < argc && std::string(argv[i + 2]) == "--threads" ? std::atoi(argv[i + 3]) : 2);
         if (a == "--size" && i + 1 < argc)
             sizeMB = std::atoi(argv[++i]);
         else if (a == "--small" && i + 1 < argc)
@@ -208,20 +222,33 @@ int main(int argc, char **argv)
         std::printf("peak memory: %.3f x file size\n", ratio);
     }
 
-    // Full parses; the model of the last one stays for the figures below.
-    std::vector<double> times;
+    // Full parses, in two stages and on one thread, taking turns; the model
+    // of the last one stays for the figures below.
     std::unique_ptr<LogData> data;
+    LogData::ParseOptions twoStages;
+    LogData::ParseOptions oneThread;
+    oneThread.threads = 1;
+    std::vector<double> times[2];
+    std::vector<double> cpu[2];
     for (int r = 0; r < runs; ++r) {
-        data.reset();
-        const auto start = Clock::now();
-        data.reset(new LogData(logPath));
-        times.push_back(secondsSince(start));
+        for (int mode = 0; mode < 2; ++mode) {
+            data.reset();
+            const double cpuStart = cpuSeconds();
+            const auto start = Clock::now();
+            data.reset(new LogData(logPath, mode == 0 ? twoStages : oneThread));
+            times[mode].push_back(secondsSince(start));
+            cpu[mode].push_back(cpuSeconds() - cpuStart);
+        }
     }
-    std::sort(times.begin(), times.end());
-    std::printf("full parse: %.0f MB/s\n", mb / times.front());
-    std::printf("  best of %d: %.3f s (%.2f M lines/s), slowest %.3f s (%.0f MB/s)\n",
-                runs, times.front(), double(read.lines) / times.front() / 1e6, times.back(),
-                mb / times.back());
+    for (int mode = 0; mode < 2; ++mode) {
+        std::vector<double> &t = times[mode];
+        std::sort(t.begin(), t.end());
+        std::sort(cpu[mode].begin(), cpu[mode].end());
+        std::printf(mode == 0 ? "full parse: %.0f MB/s\n" : "full parse (1 thread): %.0f MB/s\n", mb / t.front());
+        std::printf("  best of %d: %.3f s (%.2f M lines/s), slowest %.3f s (%.0f MB/s); CPU %.3f..%.3f s\n",
+                    runs, t.front(), double(read.lines) / t.front() / 1e6, t.back(), mb / t.back(),
+                    cpu[mode].front(), cpu[mode].back());
+    }
 
     qint64 samples = 0;
     const SeriesMap all = data->seriesInRange(std::numeric_limits<qint64>::min(),

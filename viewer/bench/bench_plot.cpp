@@ -13,6 +13,7 @@
 // "paint" one rendering of the 800 x 600 window.
 
 #include "logdata.h"
+#include "plotmath.h"
 #include "timeseriesplot.h"
 
 #include <QApplication>
@@ -242,7 +243,7 @@ int main(int argc, char **argv)
         const PlotSeries &s = year.constBegin().value();
         QVector<QPointF> points;
         const Figure f = measure(runs, [] {}, [&] {
-            points = TimeSeriesPlot::stepPoints(s.times, s.values, 1.7e12, (1700000000 - 365 * 86400) * 1000.0,
+            points = PlotMath::stepPoints(s.times, s.values, 1.7e12, (1700000000 - 365 * 86400) * 1000.0,
                                                 1.7e12, 1920);
         });
         std::printf("step points: %d samples to %d points: %.1f ms (worst %.1f ms)\n", int(s.times.size()),

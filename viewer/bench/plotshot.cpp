@@ -4,17 +4,28 @@
 //
 //   tallyplot_shot LOG OUT.png [--preset "Past day"] [--range FROM TO]
 //                  [--custom] [--hover X,Y] [--size 800x600] [--seat-need]
+//                  [--hide NAME] [--hover-pie ANGLE]
 // FROM and TO are local times as yyyy-MM-ddTHH:mm:ss; --hover moves the
 // mouse to a point of the plot (pixels of the plot) to show its callout;
-// --seat-need saves View > Seat Need over the range instead of the window.
+// --seat-need saves View > Seat Need over the range instead of the window;
+// --hide hides a line as a legend click does; --hover-pie hovers the slice
+// at ANGLE degrees (clockwise from 12 o'clock) near the pie's rim.
 
 #include "dashboard.h"
+#include "piechart.h"
 #include "daterangeselectionwidget.h"
 #include "mainwindow.h"
 #include "seatneeddialog.h"
 #include "timeseriesplot.h"
 
 #include <QAction>
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QApplication>
 #include <QDateTime>
 #include <QMenu>
@@ -23,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -43,6 +55,8 @@ int main(int argc, char **argv)
     bool seatNeed = false;
     QPoint hover(-1, -1);
     QSize size(800, 600);
+    QString hide;
+    double pieAngle = -1.0;
     for (int i = 3; i < args.size(); ++i) {
         if (args.at(i) == "--preset" && i + 1 < args.size()) {
             preset = args.at(++i);
@@ -56,6 +70,10 @@ int main(int argc, char **argv)
         } else if (args.at(i) == "--hover" && i + 1 < args.size()) {
             const QStringList xy = args.at(++i).split(',');
             hover = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+        } else if (args.at(i) == "--hide" && i + 1 < args.size()) {
+            hide = args.at(++i);
+        } else if (args.at(i) == "--hover-pie" && i + 1 < args.size()) {
+            pieAngle = args.at(++i).toDouble();
         } else if (args.at(i) == "--size" && i + 1 < args.size()) {
             const QStringList wh = args.at(++i).split('x');
             size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
@@ -82,6 +100,37 @@ int main(int argc, char **argv)
     }
 
     QTimer::singleShot(800, [&] {
+        if (!hide.isEmpty()) {
+            for (auto *line : dashboard->plot()->chart()->series()) {
+                if (line->name() != hide)
+                    continue;
+                const auto markers = dashboard->plot()->chart()->legend()->markers(line);
+                if (!markers.isEmpty() && markers.first()->isVisible() && dashboard->plot()->chart()->legend()->isVisible())
+                    emit markers.first()->clicked();
+                QListWidget *list = dashboard->plot()->keyList();
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->isVisible() && list->item(i)->text() == hide)
+                        list->item(i)->setCheckState(Qt::Unchecked);
+            }
+        }
+        if (pieAngle >= 0.0) {
+            // The slice whose middle is nearest the angle shows as hovered.
+            const auto pies = dashboard->pie()->chart()->series();
+            if (auto *pie = qobject_cast<QtCharts::QPieSeries *>(pies.value(0))) {
+                QtCharts::QPieSlice *best = nullptr;
+                double bestDistance = 1e9;
+                for (QtCharts::QPieSlice *slice : pie->slices()) {
+                    const double middle = slice->startAngle() + slice->angleSpan() / 2.0;
+                    const double distance = std::abs(std::remainder(middle - pieAngle, 360.0));
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = slice;
+                    }
+                }
+                if (best)
+                    emit best->hovered(true);
+            }
+        }
         if (hover.x() >= 0) {
             QWidget *viewport = dashboard->plot()->viewport();
             QMouseEvent move(QEvent::MouseMove, hover, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -112,7 +161,8 @@ int main(int argc, char **argv)
         return app.exec();
     }
     QTimer::singleShot(1500, [&] {
-        std::printf("plot %dx%d in a %dx%d window\n", dashboard->plot()->width(), dashboard->plot()->height(),
+        std::printf("plot %dx%d, pie view %dx%d in a %dx%d window\n", dashboard->plot()->width(),
+                    dashboard->plot()->height(), dashboard->pie()->width(), dashboard->pie()->height(),
                     window.width(), window.height());
         window.grab().save(out);
         app.quit();

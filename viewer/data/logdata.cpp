@@ -1,5 +1,6 @@
 #include "logdata.h"
 
+#include "blockreader.h"
 #include "logfile.h"
 #include "logparser.h"
 
@@ -28,33 +29,50 @@ QString windowsDirectory()
     return QString();
 }
 
-QString defaultLogPath(const QString &programDir, const QString &windowsDir)
+QStringList defaultLogCandidates(const QString &programDir, const QString &windowsDir)
 {
     const QString separator = QDir::separator();
     const QString relative = QStringLiteral("QuorvexServer/QuorvexServer.log");
-    QStringList candidates;
+    QStringList dirs;
     if (!programDir.isEmpty())
-        candidates << programDir;
-    candidates << windowsDir + separator + QStringLiteral("SysWOW64")
-               << windowsDir + separator + QStringLiteral("SysWOW");
-    for (const QString &dir : candidates) {
-        const QString path = dir + separator + relative;
+        dirs << programDir;
+    dirs << windowsDir + separator + QStringLiteral("SysWOW64") << windowsDir + separator + QStringLiteral("SysWOW");
+    QStringList paths;
+    for (const QString &dir : qAsConst(dirs))
+        paths << dir + separator + relative;
+    return paths;
+}
+
+QString defaultLogPath(const QString &programDir, const QString &windowsDir)
+{
+    for (const QString &path : defaultLogCandidates(programDir, windowsDir)) {
         if (QFileInfo(path).isFile())
             return path;
     }
     return QString();
 }
 
+namespace {
+
+QString programDirectory()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+} // namespace
+
+QStringList defaultLogCandidates()
+{
+    return defaultLogCandidates(programDirectory(), windowsDirectory());
+}
+
 QString defaultLogPath()
 {
-    const QString programDir = QCoreApplication::instance()
-            ? QCoreApplication::applicationDirPath() : QString();
-    return defaultLogPath(programDir, windowsDirectory());
+    return defaultLogPath(programDirectory(), windowsDirectory());
 }
 
 namespace {
 
-constexpr std::size_t blockSize = 1 << 20;
 constexpr int fingerprintSize = 4096;
 
 const QByteArray totalKey("total");
@@ -142,8 +160,14 @@ LogData::LogData()
 }
 
 LogData::LogData(const QByteArray &path, ProgressHandler handler)
-    : model(new Model), logPath(path), progress(std::move(handler))
+    : LogData(path, ParseOptions(), std::move(handler))
 {
+}
+
+LogData::LogData(const QByteArray &path, const ParseOptions &parseOptions, ProgressHandler handler)
+    : model(new Model), logPath(path), progress(std::move(handler)), options(parseOptions)
+{
+    setParseOptions(parseOptions);
     load(path);
 }
 
@@ -151,7 +175,7 @@ LogData::~LogData() = default;
 
 LogData::LogData(LogData &&other) noexcept
     : model(std::move(other.model)), logPath(std::move(other.logPath)),
-      readPosition(other.readPosition), progress(std::move(other.progress)),
+      readPosition(other.readPosition), progress(std::move(other.progress)), options(other.options),
       expanded(std::move(other.expanded)), expandedValid(other.expandedValid)
 {
     other.model.reset(new Model);
@@ -168,6 +192,7 @@ LogData &LogData::operator=(LogData &&other) noexcept
         logPath = std::move(other.logPath);
         readPosition = other.readPosition;
         progress = std::move(other.progress);
+        options = other.options;
         expanded = std::move(other.expanded);
         expandedValid = other.expandedValid;
         other.model.reset(new Model);
@@ -184,6 +209,18 @@ void LogData::setProgressHandler(ProgressHandler handler)
     progress = std::move(handler);
 }
 
+void LogData::setParseOptions(const ParseOptions &o)
+{
+    options = o;
+    options.threads = std::max(1, std::min(2, options.threads));
+    options.blockBytes = std::max<std::size_t>(1, options.blockBytes);
+}
+
+bool LogData::twoStages(qint64 bytes) const
+{
+    return options.threads > 1 && bytes >= options.twoStagesFrom;
+}
+
 void LogData::modelChanged()
 {
     expanded.clear();
@@ -195,18 +232,15 @@ void LogData::modelChanged()
 bool LogData::parseWhole(LogFile &file, qint64 size)
 {
     std::unique_ptr<Model> fresh(new Model);
-    std::unique_ptr<char[]> buffer(new char[blockSize]);
     qint64 position = 0;
-    for (;;) {
-        const qint64 n = file.read(buffer.get(), blockSize);
-        if (n <= 0)
-            break;   // end of file, or a read error: keep what was read
-        fresh->parser.feed(buffer.get(), std::size_t(n));
-        fresh->noteRead(buffer.get(), std::size_t(n));
-        position += n;
-        if (progress && !progress(position, std::max(size, position)))
-            return false;
-    }
+    const BlockReadResult read = readBlocks(file, fresh->parser, options.blockBytes, twoStages(size),
+                                            [&](const char *data, std::size_t n) {
+        fresh->noteRead(data, n);
+        position += qint64(n);
+        return !progress || progress(position, std::max(size, position));
+    });
+    if (!read.completed)
+        return false;
     fresh->continuable = true;
     fresh->finishParse();
     model = std::move(fresh);
@@ -243,25 +277,20 @@ int LogData::parseAppended(LogFile &file, qint64 size)
     };
 
     m.parser.setEarlyMerge(false);
-    std::unique_ptr<char[]> buffer(new char[blockSize]);
     qint64 position = readPosition;
-    for (;;) {
-        const qint64 n = file.read(buffer.get(), blockSize);
-        if (n <= 0)
-            break;
-        m.parser.feed(buffer.get(), std::size_t(n));
-        m.noteRead(buffer.get(), std::size_t(n));
-        position += n;
-        if (m.parser.overBudget()) {
-            // Too many samples out of time order to hold back: parse from
-            // the start, where they can be merged as they come.
-            giveUp();
-            return -1;
-        }
-        if (progress && !progress(position, std::max(size, position))) {
-            giveUp();
-            return 0;
-        }
+    bool overBudget = false;
+    const BlockReadResult read = readBlocks(file, m.parser, options.blockBytes, twoStages(size - readPosition),
+                                            [&](const char *data, std::size_t n) {
+        m.noteRead(data, n);
+        position += qint64(n);
+        // Too many samples out of time order to hold back: parse from the
+        // start, where they can be merged as they come.
+        overBudget = m.parser.overBudget();
+        return !overBudget && (!progress || progress(position, std::max(size, position)));
+    });
+    if (!read.completed) {
+        giveUp();
+        return overBudget ? -1 : 0;
     }
     m.parser.setEarlyMerge(true);
     m.finishParse();
@@ -272,6 +301,9 @@ int LogData::parseAppended(LogFile &file, qint64 size)
 
 void LogData::load(const QByteArray &path)
 {
+    // No path: no log was found; whoever looked says where.
+    if (path.isEmpty())
+        return;
     LogFile file(path);
     if (!file.isOpen()) {
         std::fputs("could not open ", stdout);
@@ -306,9 +338,9 @@ void LogData::parseStream(std::istream &in)
     Model &m = *model;
     m.beforePartial.reset();
     m.parser = LogParser(m.store);
-    std::unique_ptr<char[]> buffer(new char[blockSize]);
+    std::unique_ptr<char[]> buffer(new char[options.blockBytes]);
     while (in) {
-        in.read(buffer.get(), std::streamsize(blockSize));
+        in.read(buffer.get(), std::streamsize(options.blockBytes));
         const std::streamsize n = in.gcount();
         if (n > 0)
             m.parser.feed(buffer.get(), std::size_t(n));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -31,6 +32,12 @@ class LogFile;
 // block read (1 MiB) with the bytes read so far and the file's size;
 // returning false abandons the parse and leaves the model as it was.
 //
+// Two stages: a read of many bytes (a load, or a large growth) runs on two
+// threads by default: a second one reads the file, cuts and decodes the
+// lines (see LogParser::LineReader) while the calling thread applies them in
+// order. The model is the one a parse on the calling thread alone gives
+// (ParseOptions::threads = 1).
+//
 // Threads: a LogData belongs to one thread at a time. It may be moved to or
 // used from another thread (a worker), but its operations, queries included,
 // must not run on two threads at once; the progress handler runs on the
@@ -42,9 +49,17 @@ public:
     // Bytes read so far and the file's size; false abandons the parse.
     using ProgressHandler = std::function<bool(qint64 bytesDone, qint64 bytesTotal)>;
 
+    struct ParseOptions
+    {
+        int threads = 2;                      // 1: everything on the calling thread
+        std::size_t blockBytes = 1 << 20;     // read at a time
+        qint64 twoStagesFrom = 4 << 20;       // bytes to read for two threads
+    };
+
     LogData();                       // default path, then load()
     // The given path, then load(), reporting to `progress` from the start.
     explicit LogData(const QByteArray &path, ProgressHandler progress = ProgressHandler());
+    LogData(const QByteArray &path, const ParseOptions &options, ProgressHandler progress = ProgressHandler());
     ~LogData();
     LogData(const LogData &) = delete;
     LogData &operator=(const LogData &) = delete;
@@ -60,6 +75,8 @@ public:
     void parseStream(std::istream &in);
 
     void setProgressHandler(ProgressHandler handler);
+    void setParseOptions(const ParseOptions &options);
+    const ParseOptions &parseOptions() const { return options; }
 
     // Queries (fresh copies, the model is not changed).
     QVector<UsageSample> totalSeries() const;
@@ -107,6 +124,7 @@ public:
 
 private:
     struct Model;
+    bool twoStages(qint64 bytes) const;
     bool parseWhole(LogFile &file, qint64 size);
     int parseAppended(LogFile &file, qint64 size);
     void modelChanged();
@@ -115,12 +133,16 @@ private:
     QByteArray logPath;
     qint64 readPosition = -1;
     ProgressHandler progress;
+    ParseOptions options;
     mutable QHash<QByteArray, QVector<UsageSample>> expanded;
     mutable bool expandedValid = false;
 };
 
 QString windowsDirectory();
 QString defaultLogPath();
+// Where defaultLogPath looks, in its order of preference.
+QStringList defaultLogCandidates();
+QStringList defaultLogCandidates(const QString &programDir, const QString &windowsDir);
 // The first existing log among the candidate directories: the program's
 // directory (skipped when empty), then the Windows directory's SysWOW64 and
 // SysWOW subdirectories; "" when none exists.

@@ -18,7 +18,31 @@ std::string_view trimmedView(const char *b, const char *e)
     return std::string_view(b, std::size_t(e - b));
 }
 
-enum class Event { Other, Start, Logon, Logoff, Connect };
+using Event = LogParser::Event;
+
+// The first comma in [p, end), or end. Fields are short, so eight bytes are
+// looked at a time rather than calling memchr per field.
+const char *findComma(const char *p, const char *end)
+{
+#if (defined(__GNUC__) || defined(__clang__)) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr quint64 ones = 0x0101010101010101ull;
+    while (end - p >= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        const quint64 x = w ^ (ones * ',');
+        // The lowest byte that is zero in x has its top bit set here.
+        const quint64 zero = (x - ones) & ~x & (ones << 7);
+        if (zero)
+            return p + (__builtin_ctzll(zero) >> 3);
+        p += 8;
+    }
+#endif
+    while (p < end && *p != ',')
+        ++p;
+    return p;
+}
+
+const char noText[] = "";
 
 Event classify(std::string_view event)
 {
@@ -44,11 +68,19 @@ constexpr std::size_t outOfOrderBudget = 1 << 16;
 
 void LogParser::StampText::assign(std::string_view date, std::string_view time)
 {
+    if (date.size() == 10 && time.size() == 8 && heapText.empty()) {
+        // "MM/DD/YYYY HH:MM:SS", copied in fixed sizes.
+        length = 19;
+        std::memcpy(inlineText, date.data(), 10);
+        inlineText[10] = ' ';
+        std::memcpy(inlineText + 11, time.data(), 8);
+        return;
+    }
     length = date.size() + 1 + time.size();
     char *out;
     if (length <= sizeof inlineText) {
         out = inlineText;
-        if (heapText.capacity() > 0)
+        if (!heapText.empty())
             std::string().swap(heapText);
     } else {
         heapText.resize(length);
@@ -59,7 +91,7 @@ void LogParser::StampText::assign(std::string_view date, std::string_view time)
     std::memcpy(out + date.size() + 1, time.data(), time.size());
 }
 
-bool LogParser::StampText::equals(std::string_view date, std::string_view time) const
+bool LogParser::StampText::equalsSlow(std::string_view date, std::string_view time) const
 {
     const char *d = data();
     return length == date.size() + 1 + time.size()
@@ -67,8 +99,82 @@ bool LogParser::StampText::equals(std::string_view date, std::string_view time) 
             && d[date.size()] == ' ' && std::memcmp(d, date.data(), date.size()) == 0;
 }
 
+LogParser::LineReader::LineReader()
+    : times(stampFormat)
+{
+}
+
+bool LogParser::LineReader::decode(const char *begin, const char *end, Line &out)
+{
+    // Split at every comma; empty pieces do not count. Only fields 0..6 are
+    // used, so the split stops there.
+    const char *fb[7];
+    const char *fe[7];
+    int n = 0;
+    const char *p = begin;
+    while (p <= end && n < 7) {
+        const char *c = findComma(p, end);
+        if (c > p) {
+            fb[n] = p;
+            fe[n] = c;
+            ++n;
+        }
+        p = c + 1;
+    }
+    if (n < 5)
+        return false;
+
+    // Time stamp: the date exactly as written, one blank, the trimmed time.
+    // Consecutive lines mostly share it.
+    const std::string_view timeOfDay = trimmedView(fb[1], fe[1]);
+    const std::string_view date(fb[0], std::size_t(fe[0] - fb[0]));
+    if (!(haveStamp && stamp.equals(date, timeOfDay))) {
+        stamp.assign(date, timeOfDay);
+        stampSeconds = times.seconds(stamp.data(), stamp.size());
+        haveStamp = true;
+    }
+    out.date = date.data();
+    out.dateLength = quint32(date.size());
+    out.time = timeOfDay.data();
+    out.timeLength = quint32(timeOfDay.size());
+    out.seconds = stampSeconds;
+    out.event = classify(trimmedView(fb[2], fe[2]));
+    const std::string_view client = trimmedView(fb[3], fe[3]);
+    out.client = client.data();
+    out.clientLength = quint32(client.size());
+    if (n > 5) {
+        const std::string_view detail = trimmedView(fb[5], fe[5]);
+        out.detail = detail.data();
+        out.detailLength = quint32(detail.size());
+    } else {
+        out.detail = noText;
+        out.detailLength = 0;
+    }
+    if (n > 6) {
+        const std::string_view key = trimmedView(fb[6], fe[6]);
+        out.key = key.data();
+        out.keyLength = quint32(key.size());
+    } else {
+        out.key = nullptr;
+        out.keyLength = 0;
+    }
+    return true;
+}
+
+std::string LogParser::LineReader::takePartialLine()
+{
+    std::string line;
+    line.swap(partialLine);
+    return line;
+}
+
+std::size_t LogParser::LineReader::heapBytes() const
+{
+    return stamp.heapBytes() + partialLine.capacity();
+}
+
 LogParser::LogParser(SampleStore &store)
-    : samples(&store), times(stampFormat)
+    : samples(&store)
 {
     keys.reserve(16);
     totalKey = keyIndex("total");
@@ -77,9 +183,18 @@ LogParser::LogParser(SampleStore &store)
 
 int LogParser::keyIndex(std::string_view text)
 {
+    const std::size_t hash = TextHash()(text);
+    KeyHit &hit = keyHits[hash % 64];
+    if (hit.hash == hash && hit.index >= 0) {
+        const QByteArray &k = keys[std::size_t(hit.index)].text;
+        if (std::size_t(k.size()) == text.size() && std::memcmp(k.constData(), text.data(), text.size()) == 0)
+            return hit.index;
+    }
     auto it = keyIndexes.find(text);
-    if (it != keyIndexes.end())
+    if (it != keyIndexes.end()) {
+        hit = KeyHit{hash, it->second};
         return it->second;
+    }
     KeyState k;
     k.text = QByteArray(text.data(), int(text.size()));
     keys.push_back(std::move(k));
@@ -99,7 +214,7 @@ quint32 LogParser::clientNumber(std::string_view text)
     return number;
 }
 
-SampleSeries &LogParser::seriesOf(int key)
+inline SampleSeries &LogParser::seriesOf(int key)
 {
     KeyState &k = keys[std::size_t(key)];
     if (k.series < 0) {
@@ -116,18 +231,22 @@ bool LogParser::countsInTotal(int key) const
     return activeKeys.size() <= 1 || key != totalKey;
 }
 
-void LogParser::activate(int key)
+inline void LogParser::activate(int key)
+{
+    if (!keys[std::size_t(key)].active)
+        activateNew(key);
+}
+
+void LogParser::activateNew(int key)
 {
     KeyState &k = keys[std::size_t(key)];
-    if (k.active)
-        return;
     if (activeKeys.size() == 1 && activeKeys.front() == totalKey) {
         // "total" stops counting once a second key appears.
-        for (const auto &c : keys[std::size_t(totalKey)].clients) {
-            combined[c.first] -= c.second;
-            combinedSessions -= c.second;
-            combinedChanged.push_back(c.first);
-        }
+        keys[std::size_t(totalKey)].clients.forEach([this](quint32 client, qint32 count) {
+            combined[client] -= count;
+            combinedSessions -= count;
+            combinedChanged.push_back(client);
+        });
     }
     k.active = true;
     activeKeys.push_back(key);
@@ -155,8 +274,9 @@ void LogParser::fullState(int key, std::vector<SampleSeries::Change> &out) const
             if (combined[c] > 0)
                 out.push_back(SampleSeries::Change{quint32(c), combined[c]});
     } else {
-        for (const auto &c : keys[std::size_t(key)].clients)
-            out.push_back(SampleSeries::Change{c.first, c.second});
+        keys[std::size_t(key)].clients.forEach([&out](quint32 client, qint32 count) {
+            out.push_back(SampleSeries::Change{client, count});
+        });
     }
 }
 
@@ -210,8 +330,7 @@ void LogParser::store(int key, qint64 t)
             if (isTotal) {
                 count = combined[c];
             } else {
-                const auto it = k.clients.find(c);
-                count = it == k.clients.end() ? 0 : it->second;
+                count = k.clients.get(c);
             }
             s.addChange(c, count);
         }
@@ -224,8 +343,7 @@ void LogParser::store(int key, qint64 t)
                 if (combined[c] > 0)
                     s.addChange(quint32(c), combined[c]);
         } else {
-            for (const auto &c : k.clients)
-                s.addChange(c.first, c.second);
+            k.clients.forEach([&s](quint32 client, qint32 count) { s.addChange(client, count); });
         }
         k.tailIsLastWrite = true;
     }
@@ -238,8 +356,7 @@ void LogParser::restart(int lineKey, qint64 t)
     for (int key : activeKeys) {
         KeyState &k = keys[std::size_t(key)];
         if (countsInTotal(key)) {
-            for (const auto &c : k.clients)
-                combined[c.first] = 0;
+            k.clients.forEach([this](quint32 client, qint32) { combined[client] = 0; });
         }
         k.clients.clear();
         k.sessions = 0;
@@ -276,128 +393,75 @@ void LogParser::restart(int lineKey, qint64 t)
 
 void LogParser::feed(const char *data, std::size_t length)
 {
-    const char *p = data;
-    const char *end = data + length;
-    if (!partialLine.empty()) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', length));
-        if (!nl) {
-            partialLine.append(p, length);
-            return;
-        }
-        partialLine.append(p, std::size_t(nl - p));
-        const char *b = partialLine.data();
-        const char *e = b + partialLine.size();
-        if (e > b && e[-1] == '\r')
-            --e;
+    reader.cut(data, length, [this](const char *b, const char *e, bool) {
         if (!stopped)
             parseLine(b, e);
-        partialLine.clear();
-        if (partialLine.capacity() > (1u << 16))
-            partialLine.shrink_to_fit();
-        p = nl + 1;
-    }
-    while (p < end) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-        if (!nl) {
-            partialLine.assign(p, std::size_t(end - p));
-            return;
-        }
-        const char *e = nl;
-        if (e > p && e[-1] == '\r')
-            --e;
-        if (!stopped)
-            parseLine(p, e);
-        p = nl + 1;
-    }
+    });
 }
 
 void LogParser::parseLine(const char *begin, const char *end)
 {
-    // Split at every comma; empty pieces do not count. Only fields 0..6 are
-    // used, so the split stops there.
-    const char *fb[7];
-    const char *fe[7];
-    int n = 0;
-    const char *p = begin;
-    while (p <= end && n < 7) {
-        const char *c = static_cast<const char *>(std::memchr(p, ',', std::size_t(end - p)));
-        if (!c)
-            c = end;
-        if (c > p) {
-            fb[n] = p;
-            fe[n] = c;
-            ++n;
-        }
-        p = c + 1;
-    }
-    if (n < 5)
+    Line line;
+    if (reader.decode(begin, end, line))
+        apply(line);
+}
+
+void LogParser::apply(const Line &line)
+{
+    if (stopped)
         return;
-
-    // Time stamp: the date exactly as written, one blank, the trimmed time.
-    // Consecutive lines mostly share it.
-    const std::string_view timeOfDay = trimmedView(fb[1], fe[1]);
-    const std::string_view date(fb[0], std::size_t(fe[0] - fb[0]));
-    if (!(haveStamp && stamp.equals(date, timeOfDay))) {
-        stamp.assign(date, timeOfDay);
-        stampSeconds = times.seconds(stamp.data(), stamp.size());
-        haveStamp = true;
-    }
-    const qint64 t = stampSeconds;
-
-    const Event event = classify(trimmedView(fb[2], fe[2]));
-    auto lineKey = [&]() { return n > 6 ? keyIndex(trimmedView(fb[6], fe[6])) : totalKey; };
-    if (event == Event::Start) {
+    const qint64 t = line.seconds;
+    const std::string_view date(line.date, line.dateLength);
+    const std::string_view timeOfDay(line.time, line.timeLength);
+    auto lineKey = [&]() {
+        return line.key ? keyIndex(std::string_view(line.key, line.keyLength)) : totalKey;
+    };
+    if (line.event == Event::Start) {
         ++starts;
         restart(lineKey(), t);
         return;
     }
-    const std::string_view clientText = trimmedView(fb[3], fe[3]);
+    const std::string_view clientText(line.client, line.clientLength);
     if (clientText == "0.0.0.0")
         return;
-    if (stamp != lastLogonStamp)
+    const bool atLastLogon = lastLogonStamp.equals(date, timeOfDay);
+    if (!atLastLogon)
         logonsThisSecond = 0;
-    if (event == Event::Connect) {
-        lastConnectStamp = stamp;
+    if (line.event == Event::Connect) {
+        lastConnectStamp.assign(date, timeOfDay);
         return;
     }
-    if (event == Event::Other)
+    if (line.event == Event::Other)
         return;
 
-    const std::string_view detail = n > 5 ? trimmedView(fb[5], fe[5]) : std::string_view();
+    const std::string_view detail(line.detail, line.detailLength);
     const int key = lineKey();
-    if (event == Event::Logon) {
+    if (line.event == Event::Logon) {
         lastLogonKey = key;
         lastLogonDetail.assign(detail.data(), detail.size());
-        lastLogonStamp = stamp;
+        lastLogonStamp.assign(date, timeOfDay);
         ++logonsThisSecond;
         ++keys[std::size_t(key)].logons;
         activate(key);
         const quint32 c = clientNumber(clientText);
         auto &clients = keys[std::size_t(key)].clients;
-        const auto it = clients.try_emplace(c, 0).first;
-        const qint32 old = it->second;
-        it->second = old + 1;
-        if (it->second <= 0)
-            clients.erase(it);
+        const qint32 old = clients.get(c);
+        clients.set(c, old + 1);
         changeCount(key, c, old, old + 1);
     } else {
         int resolved = key;
         if (key == totalKey && std::string_view(lastLogonDetail) == detail)
             resolved = lastLogonKey;
-        const bool honoured = (stamp != lastLogonStamp && stamp != lastConnectStamp)
+        const bool honoured = (!atLastLogon && !lastConnectStamp.equals(date, timeOfDay))
                 || logonsThisSecond > 0 || resolved == totalKey;
         if (honoured) {
             activate(resolved);
             const quint32 c = clientNumber(clientText);
             auto &clients = keys[std::size_t(resolved)].clients;
-            const auto it = clients.find(c);
-            if (it != clients.end()) {
-                const qint32 old = it->second;
+            const qint32 old = clients.get(c);
+            if (old > 0) {
                 const qint32 count = old <= 1 ? 0 : old - 1;
-                if (count > 0)
-                    it->second = count;
-                else
-                    clients.erase(it);
+                clients.set(c, count);
                 changeCount(resolved, c, old, count);
             }
             --logonsThisSecond;
@@ -413,11 +477,11 @@ void LogParser::parseLine(const char *begin, const char *end)
 
 void LogParser::parsePartialLine()
 {
-    if (partialLine.empty())
+    if (!reader.hasPartialLine())
         return;
+    const std::string line = reader.takePartialLine();
     if (!stopped)
-        parseLine(partialLine.data(), partialLine.data() + partialLine.size());
-    partialLine.clear();
+        parseLine(line.data(), line.data() + line.size());
 }
 
 void LogParser::mergeOutOfOrder()
@@ -448,9 +512,9 @@ std::size_t LogParser::storedBytes() const
             + (activeKeys.capacity() + pendingKeys.capacity()) * sizeof(int)
             + combined.capacity() * sizeof(qint32) + combinedChanged.capacity() * sizeof(quint32)
             + lastLogonDetail.capacity() + lastLogonStamp.heapBytes() + lastConnectStamp.heapBytes()
-            + stamp.heapBytes() + partialLine.capacity();
+            + reader.heapBytes();
     for (const KeyState &k : keys) {
-        n += k.clients.size() * nodeOverhead + k.changed.capacity() * sizeof(quint32);
+        n += k.clients.heapBytes() + k.changed.capacity() * sizeof(quint32);
         for (const auto &r : k.outOfOrder)
             n += nodeOverhead + r.second.clients.capacity() * sizeof(SampleSeries::Change);
     }

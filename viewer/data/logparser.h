@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clientcounts.h"
 #include "sampleseries.h"
 #include "timestampcache.h"
 
@@ -31,8 +32,32 @@ class SampleStore;
 // the same however many clients are active. A sample written for a second
 // earlier than its series' last one waits, with its full client list, until
 // mergeOutOfOrder() puts it in place.
+//
+// A line is read in two steps: the LineReader cuts it out of the text,
+// splits and trims its fields, classifies the event and converts the time
+// stamp (a Line); apply() then takes it into the sessions and series. The
+// reader depends only on the lines before it, not on the sessions, so it can
+// run ahead on another thread with a copy of the parser's reader, which is
+// handed back when it has read what it was given.
 class LogParser
 {
+public:
+    enum class Event : quint8 { Other, Start, Logon, Logoff, Connect };
+
+    // A line of at least five fields, with views into the text it was cut
+    // from (or into the reader's unfinished line).
+    struct Line
+    {
+        const char *date;     // field 0 as written
+        const char *time;     // field 1, trimmed
+        const char *client;   // field 3, trimmed
+        const char *detail;   // field 5, trimmed ("" when absent)
+        const char *key;      // field 6, trimmed (nullptr when absent)
+        quint32 dateLength, timeLength, clientLength, detailLength, keyLength;
+        qint64 seconds;       // of the time stamp text date + ' ' + time
+        Event event;
+    };
+
     // A time stamp text; the usual ones (19 bytes) are kept without a heap
     // block, so copying and comparing them per line stays cheap.
     class StampText
@@ -55,18 +80,65 @@ class LogParser
             return length == o.length && std::memcmp(data(), o.data(), length) == 0;
         }
         bool operator!=(const StampText &o) const { return !(*this == o); }
-        bool equals(std::string_view date, std::string_view time) const;
+        bool equals(std::string_view date, std::string_view time) const
+        {
+            if (length != date.size() + 1 + time.size())
+                return false;
+            if (date.size() == 10 && time.size() == 8) {
+                // "MM/DD/YYYY HH:MM:SS": the time first, it changes most.
+                quint64 a, b;
+                std::memcpy(&a, inlineText + 11, 8);
+                std::memcpy(&b, time.data(), 8);
+                if (a != b)
+                    return false;
+                std::memcpy(&a, inlineText, 8);
+                std::memcpy(&b, date.data(), 8);
+                quint16 c, d;
+                std::memcpy(&c, inlineText + 8, 2);
+                std::memcpy(&d, date.data() + 8, 2);
+                return a == b && c == d;
+            }
+            return equalsSlow(date, time);
+        }
         const char *data() const { return length <= sizeof inlineText ? inlineText : heapText.data(); }
         std::size_t size() const { return length; }
         std::size_t heapBytes() const { return heapText.capacity(); }
 
     private:
+        bool equalsSlow(std::string_view date, std::string_view time) const;
+
         std::size_t length = 0;
         char inlineText[24] = {};
         std::string heapText;
     };
 
-public:
+    // Cuts lines out of blocks of text and decodes them (see Line). The
+    // time stamps are converted in the order the lines come (see
+    // TimestampCache); a line not yet ended is kept until the next block.
+    class LineReader
+    {
+    public:
+        LineReader();
+        // Decodes one line (without its line end); false when it has fewer
+        // than five fields.
+        bool decode(const char *begin, const char *end, Line &out);
+        // Calls f(begin, end, carried) for every complete line of the block,
+        // in order; `carried` when the line began in an earlier block (it is
+        // then in the reader's own buffer, valid only during the call).
+        template<typename F> void cut(const char *data, std::size_t length, F f);
+        bool hasPartialLine() const { return !partialLine.empty(); }
+        // Takes the unfinished line out, as it stands.
+        std::string takePartialLine();
+        std::size_t heapBytes() const;
+
+    private:
+        StampText stamp;          // the last time stamp text converted
+        qint64 stampSeconds = -1; // and its value
+        bool haveStamp = false;
+        TimestampCache times;
+        std::string partialLine;  // unfinished last line of the blocks so far
+    };
+
     explicit LogParser(SampleStore &store);
 
     // Parses every complete line of the block; an unfinished last line is
@@ -75,12 +147,15 @@ public:
 
     // Parses one line (without its line end).
     void parseLine(const char *begin, const char *end);
+    // Takes in a line the reader decoded; lines must come in file order.
+    void apply(const Line &line);
+    LineReader &lineReader() { return reader; }
 
     // The end of the text so far: parses the unfinished last line, if any,
     // as it stands, and merges the samples written out of time order.
     void finish();
 
-    bool hasPartialLine() const { return !partialLine.empty(); }
+    bool hasPartialLine() const { return reader.hasPartialLine(); }
     void parsePartialLine();
     void mergeOutOfOrder();
     bool hasOutOfOrder() const { return outOfOrderEntries > 0; }
@@ -114,7 +189,7 @@ private:
         int series = -1;               // store key number once it has a sample
         bool active = false;           // has an entry in activeByKey
         bool tailIsLastWrite = false;  // its last sample went to its series' end
-        std::unordered_map<quint32, qint32> clients;   // its activeByKey entry
+        ClientCounts clients;          // its activeByKey entry
         qint32 sessions = 0;                           // sum of those counts
         std::vector<quint32> changed;   // clients changed since its last sample
         SampleSeries::Replacements outOfOrder;
@@ -126,6 +201,7 @@ private:
     SampleSeries &seriesOf(int key);
     bool countsInTotal(int key) const;
     void activate(int key);
+    void activateNew(int key);
     void changeCount(int key, quint32 client, qint32 old, qint32 count);
     void fullState(int key, std::vector<SampleSeries::Change> &out) const;
     void store(int key, qint64 t);
@@ -134,7 +210,14 @@ private:
 
     SampleStore *samples;
     std::vector<KeyState> keys;
-    std::unordered_map<std::string_view, int> keyIndexes;   // views into keys' texts
+    std::unordered_map<std::string_view, int, TextHash> keyIndexes;   // views into keys' texts
+    // Key numbers last found, by hash: most lines name one of a few keys.
+    struct KeyHit
+    {
+        std::size_t hash = 0;
+        int index = -1;
+    };
+    KeyHit keyHits[64];
     std::vector<int> activeKeys;    // keys of activeByKey
     std::vector<int> pendingKeys;   // keys with a sample in this parse
     int totalKey = 0;
@@ -151,14 +234,45 @@ private:
     qint32 logonsThisSecond = 0;
     qint64 starts = 0;        // server start lines read
 
-    StampText stamp;          // time stamp text of the current line
-    qint64 stampSeconds = -1; // and its value
-    bool haveStamp = false;
-    TimestampCache times;
-
-    std::string partialLine;  // unfinished last line of the blocks fed so far
+    LineReader reader;
 
     std::size_t outOfOrderEntries = 0;
     bool earlyMerge = true;
     bool stopped = false;
 };
+
+template<typename F>
+void LogParser::LineReader::cut(const char *data, std::size_t length, F f)
+{
+    const char *p = data;
+    const char *end = data + length;
+    if (!partialLine.empty()) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', length));
+        if (!nl) {
+            partialLine.append(p, length);
+            return;
+        }
+        partialLine.append(p, std::size_t(nl - p));
+        const char *b = partialLine.data();
+        const char *e = b + partialLine.size();
+        if (e > b && e[-1] == '\r')
+            --e;
+        f(b, e, true);
+        partialLine.clear();
+        if (partialLine.capacity() > (1u << 16))
+            partialLine.shrink_to_fit();
+        p = nl + 1;
+    }
+    while (p < end) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!nl) {
+            partialLine.assign(p, std::size_t(end - p));
+            return;
+        }
+        const char *e = nl;
+        if (e > p && e[-1] == '\r')
+            --e;
+        f(p, e, false);
+        p = nl + 1;
+    }
+}

@@ -6,15 +6,6 @@
 
 namespace {
 
-void putVarint(std::vector<quint8> &out, quint64 v)
-{
-    while (v >= 0x80) {
-        out.push_back(quint8(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(quint8(v));
-}
-
 quint8 *putVarint(quint8 *out, quint64 v)
 {
     while (v >= 0x80) {
@@ -117,8 +108,8 @@ SampleSeries::Cursor::Cursor(const SampleSeries &series, int index)
     }
     block = int(series.blockOf(i));
     const Block &b = series.blocks[std::size_t(block)];
-    p = b.bytes.data() + b.samplesAt;
-    blockEnd = b.bytes.data() + b.bytes.size();
+    p = series.bytesOf(b) + b.samplesAt;
+    blockEnd = series.bytesOf(b) + b.size;
     t = b.firstTime;
     s = 0;
     decodeHeader();
@@ -169,8 +160,8 @@ void SampleSeries::Cursor::step()
     if (p == blockEnd) {
         ++block;
         const Block &b = series->blocks[std::size_t(block)];
-        p = b.bytes.data() + b.samplesAt;
-        blockEnd = b.bytes.data() + b.bytes.size();
+        p = series->bytesOf(b) + b.samplesAt;
+        blockEnd = series->bytesOf(b) + b.size;
         t = b.firstTime;
         s = 0;
     }
@@ -193,7 +184,7 @@ void SampleSeries::Reader::moveTo(int index)
         st.clear();
         std::vector<Change> start;
         if (b < series.blocks.size())
-            readSnapshot(series.blocks[b], start);
+            series.readSnapshot(series.blocks[b], start);
         else if (b > 0)
             start = series.stateAfterBlock(b - 1);
         for (const Change &c : start)
@@ -248,10 +239,10 @@ void SampleSeries::beginSample(qint64 t, qint32 sessions)
     openChanges.clear();
 }
 
-void SampleSeries::readSnapshot(const Block &block, std::vector<Change> &out)
+void SampleSeries::readSnapshot(const Block &block, std::vector<Change> &out) const
 {
     out.clear();
-    const quint8 *p = block.bytes.data();
+    const quint8 *p = bytesOf(block);
     const quint64 n = getVarint(p);
     out.reserve(std::size_t(n));
     quint32 client = 0;
@@ -266,7 +257,7 @@ std::vector<SampleSeries::Change> SampleSeries::stateAfterBlock(std::size_t b) c
     const Block &block = blocks[b];
     std::vector<Change> state;   // sorted by client
     readSnapshot(block, state);
-    const quint8 *p = block.bytes.data() + block.samplesAt;
+    const quint8 *p = bytesOf(block) + block.samplesAt;
     const auto byClient = [](const Change &a, quint32 client) { return a.client < client; };
     for (int k = 0; k < block.count; ++k) {
         skipVarint(p);
@@ -328,39 +319,14 @@ void SampleSeries::seal()
         end = w;
     }
 
-    if (blocks.empty() || blocks.back().count >= blockSamples) {
-        std::vector<Change> snapshot;
-        if (!blocks.empty()) {
-            snapshot = stateAfterBlock(blocks.size() - 1);
-            blocks.back().bytes.shrink_to_fit();
-        }
-        blocks.emplace_back();
-        Block &b = blocks.back();
-        b.bytes.reserve(snapshot.size() * 3 + 16);
-        putVarint(b.bytes, snapshot.size());
-        quint32 previous = 0;
-        for (const Change &c : snapshot) {
-            putVarint(b.bytes, c.client - previous);
-            putVarint(b.bytes, quint64(c.count));
-            previous = c.client;
-        }
-        b.samplesAt = quint32(b.bytes.size());
-        b.first = sealedCount;
-        b.firstTime = openTime;
-        b.lastTime = openTime;
-        b.lastSessions = 0;
-    }
+    if (blocks.empty() || blocks.back().count >= blockSamples)
+        startBlock();
     Block &b = blocks.back();
     std::size_t changeBytes = 0;
     for (std::size_t j = start; j < end; ++j)
         changeBytes += varintLength(v[j].client) + varintLength(quint64(std::max(v[j].count, 0)));
-    // The header (at most 10 bytes a number) and the changes, through a
-    // buffer on the stack when small.
-    quint8 small[96];
-    std::vector<quint8> large;
-    if (30 + changeBytes > sizeof small)
-        large.resize(30 + changeBytes);
-    quint8 *const begin = large.empty() ? small : large.data();
+    // The header takes at most 10 bytes a number.
+    quint8 *const begin = reserveTail(30 + changeBytes);
     quint8 *out = begin;
     out = putVarint(out, quint64(openTime - b.lastTime));
     out = putVarint(out, zigzag(qint64(openSessions) - (b.count ? b.lastSessions : 0)));
@@ -369,12 +335,94 @@ void SampleSeries::seal()
         out = putVarint(out, v[j].client);
         out = putVarint(out, quint64(std::max(v[j].count, 0)));
     }
-    b.bytes.insert(b.bytes.end(), begin, out);
+    const std::size_t written = std::size_t(out - begin);
+    b.size += quint32(written);
+    chunks[b.chunk].used += written;
     b.lastTime = openTime;
     b.lastSessions = openSessions;
     ++b.count;
     ++sealedCount;
+
+    // The clients present from here on.
+    if (tailKnown) {
+        if (reset)
+            tail.clear();
+        for (std::size_t j = start; j < end; ++j)
+            tail.set(v[j].client, v[j].count);
+    }
     openChanges.clear();
+}
+
+quint8 *SampleSeries::reserveTail(std::size_t n)
+{
+    Block &b = blocks.back();
+    Chunk *c = &chunks[b.chunk];
+    if (c->capacity - c->used < n) {
+        // A new chunk, an eighth of what the series holds (within bounds),
+        // and the last block moved there.
+        const std::size_t grow = std::min<std::size_t>(std::max<std::size_t>(chunkBytes / 8, 1024), 256 * 1024);
+        Chunk fresh;
+        fresh.capacity = std::max<std::size_t>(grow, 2 * (std::size_t(b.size) + n));
+        fresh.data.reset(new quint8[fresh.capacity]);
+        std::copy(c->data.get() + b.begin, c->data.get() + b.begin + b.size, fresh.data.get());
+        fresh.used = b.size;
+        c->used -= b.size;
+        if (c->used == 0) {   // the block was alone there
+            chunkBytes -= c->capacity;
+            *c = std::move(fresh);
+        } else {
+            chunks.push_back(std::move(fresh));
+            b.chunk = quint32(chunks.size() - 1);
+        }
+        chunkBytes += chunks[b.chunk].capacity;
+        b.begin = 0;
+        c = &chunks[b.chunk];
+    }
+    return c->data.get() + c->used;
+}
+
+// A new last block that starts from the clients present after the last
+// packed sample.
+void SampleSeries::startBlock()
+{
+    std::vector<Change> snapshot;
+    if (tailKnown) {
+        snapshot.reserve(tail.size());
+        tail.forEach([&snapshot](quint32 client, qint32 count) { snapshot.push_back(Change{client, count}); });
+        std::sort(snapshot.begin(), snapshot.end(), [](const Change &a, const Change &b) { return a.client < b.client; });
+    } else {
+        if (!blocks.empty())
+            snapshot = stateAfterBlock(blocks.size() - 1);
+        tail.clear();
+        for (const Change &c : snapshot)
+            tail.set(c.client, c.count);
+        tailKnown = true;
+    }
+    if (chunks.empty()) {
+        chunks.emplace_back();
+        chunks.back().capacity = 256;
+        chunks.back().data.reset(new quint8[256]);
+        chunkBytes = 256;
+    }
+    Block b;
+    b.chunk = quint32(chunks.size() - 1);
+    b.begin = quint32(chunks.back().used);
+    b.first = sealedCount;
+    b.firstTime = openTime;
+    b.lastTime = openTime;
+    blocks.push_back(b);
+    quint8 *const begin = reserveTail(10 + snapshot.size() * 10);
+    quint8 *out = putVarint(begin, snapshot.size());
+    quint32 previous = 0;
+    for (const Change &c : snapshot) {
+        out = putVarint(out, c.client - previous);
+        out = putVarint(out, quint64(c.count));
+        previous = c.client;
+    }
+    Block &last = blocks.back();
+    last.size = quint32(out - begin);
+    last.samplesAt = last.size;
+    chunks[last.chunk].used += last.size;
 }
 
 // Rewrites the series from the block of the first replaced time on, up to
@@ -394,14 +442,18 @@ void SampleSeries::merge(const Replacements &replacements)
         start = stateAfterBlock(b - 1);
     const int from = b < blocks.size() ? blocks[b].first : sealedCount;
 
+    // The rewritten samples go to a series of their own, which starts where
+    // block b did; the blocks before b and those kept after the rewritten
+    // part stay in their chunks.
     SampleSeries out;
-    out.blocks.assign(std::make_move_iterator(blocks.begin()),
-                      std::make_move_iterator(blocks.begin() + std::ptrdiff_t(b)));
     out.sealedCount = from;
+    for (const Change &c : start)
+        out.tail.set(c.client, c.count);
     State old;
     for (const Change &c : start)
         old.set(c.client, c.count);
 
+    std::size_t keptFrom = blocks.size();   // first block kept after the rewrite
     auto r = replacements.begin();
     bool followsOld = true;
     Cursor c(*this, from);
@@ -425,16 +477,7 @@ void SampleSeries::merge(const Replacements &replacements)
             if (blocks[k].first == c.index()) {
                 // Nothing more to replace: the rest stays as it is.
                 out.seal();
-                const int shift = out.sealedCount - blocks[k].first;
-                for (std::size_t j = k; j < blocks.size(); ++j) {
-                    blocks[j].first += shift;
-                    out.blocks.push_back(std::move(blocks[j]));
-                }
-                out.sealedCount = sealedCount + shift;
-                out.hasOpen = hasOpen;
-                out.openTime = openTime;
-                out.openSessions = openSessions;
-                out.openChanges = std::move(openChanges);
+                keptFrom = k;
                 break;
             }
         }
@@ -453,7 +496,68 @@ void SampleSeries::merge(const Replacements &replacements)
         followsOld = true;
         c.next();
     }
-    *this = std::move(out);
+
+    // Blocks b .. keptFrom-1 are replaced by those of `out`, whose chunks
+    // follow the old ones.
+    for (std::size_t j = b; j < keptFrom; ++j)
+        deadBytes += blocks[j].size;
+    const quint32 chunkShift = quint32(chunks.size());
+    std::vector<Block> merged;
+    merged.reserve(b + out.blocks.size() + (blocks.size() - keptFrom));
+    merged.insert(merged.end(), blocks.begin(), blocks.begin() + std::ptrdiff_t(b));
+    for (Block block : out.blocks) {
+        block.chunk += chunkShift;
+        merged.push_back(block);
+    }
+    if (keptFrom < blocks.size()) {
+        const int shift = out.sealedCount - blocks[keptFrom].first;
+        for (std::size_t j = keptFrom; j < blocks.size(); ++j) {
+            merged.push_back(blocks[j]);
+            merged.back().first += shift;
+        }
+        sealedCount += shift;   // the open sample stays as it is, and so does tail
+    } else {
+        sealedCount = out.sealedCount;
+        hasOpen = out.hasOpen;
+        openTime = out.openTime;
+        openSessions = out.openSessions;
+        openChanges = std::move(out.openChanges);
+        tail = std::move(out.tail);
+        tailKnown = out.tailKnown;
+    }
+    for (Chunk &chunk : out.chunks)
+        chunks.push_back(std::move(chunk));
+    chunkBytes += out.chunkBytes;
+    blocks = std::move(merged);
+    if (deadBytes > 65536) {
+        std::size_t live = 0;
+        for (const Block &block : blocks)
+            live += block.size;
+        if (deadBytes > live / 2)
+            compact();
+    }
+}
+
+// Copies the blocks into fresh chunks, leaving out the bytes of blocks that
+// merges replaced.
+void SampleSeries::compact()
+{
+    std::size_t live = 0;
+    for (const Block &b : blocks)
+        live += b.size;
+    Chunk fresh;
+    fresh.capacity = std::max<std::size_t>(live + live / 8, 256);
+    fresh.data.reset(new quint8[fresh.capacity]);
+    for (Block &b : blocks) {
+        std::copy(bytesOf(b), bytesOf(b) + b.size, fresh.data.get() + fresh.used);
+        b.chunk = 0;
+        b.begin = quint32(fresh.used);
+        fresh.used += b.size;
+    }
+    chunks.clear();
+    chunks.push_back(std::move(fresh));
+    chunkBytes = chunks.back().capacity;
+    deadBytes = 0;
 }
 
 SampleSeries::Mark SampleSeries::mark() const
@@ -462,11 +566,13 @@ SampleSeries::Mark SampleSeries::mark() const
     m.blocks = blocks.size();
     if (!blocks.empty()) {
         const Block &b = blocks.back();
-        m.lastBytes = b.bytes.size();
+        m.lastBytes = b.size;
         m.lastCount = b.count;
         m.lastBlockTime = b.lastTime;
         m.lastBlockSessions = b.lastSessions;
     }
+    m.chunks = chunks.size();
+    m.backUsed = chunks.empty() ? 0 : chunks.back().used;
     m.sealedCount = sealedCount;
     m.hasOpen = hasOpen;
     m.openTime = openTime;
@@ -475,16 +581,35 @@ SampleSeries::Mark SampleSeries::mark() const
     return m;
 }
 
+// Since the mark, blocks were only added at the end and the last block
+// grown, possibly moved to a chunk of its own: chunks added since then
+// hold nothing else that stays.
 void SampleSeries::rollback(const Mark &m)
 {
     blocks.resize(m.blocks);
-    if (!blocks.empty()) {
+    if (blocks.empty()) {
+        chunks.clear();
+    } else {
         Block &b = blocks.back();
-        b.bytes.resize(m.lastBytes);
+        b.size = quint32(m.lastBytes);
         b.count = m.lastCount;
         b.lastTime = m.lastBlockTime;
         b.lastSessions = m.lastBlockSessions;
+        if (b.chunk >= m.chunks) {
+            std::swap(chunks[m.chunks], chunks[b.chunk]);
+            b.chunk = quint32(m.chunks);
+            chunks.resize(m.chunks + 1);
+        } else {
+            chunks.resize(m.chunks);
+            chunks.back().used = m.backUsed;
+        }
+        chunks[b.chunk].used = b.begin + b.size;
     }
+    chunkBytes = 0;
+    for (const Chunk &c : chunks)
+        chunkBytes += c.capacity;
+    tail.clear();
+    tailKnown = false;
     sealedCount = m.sealedCount;
     hasOpen = m.hasOpen;
     openTime = m.openTime;
@@ -499,9 +624,6 @@ void SampleSeries::clear()
 
 std::size_t SampleSeries::storedBytes() const
 {
-    std::size_t n = sizeof(*this) + blocks.capacity() * sizeof(Block)
-            + openChanges.capacity() * sizeof(Change);
-    for (const Block &b : blocks)
-        n += b.bytes.capacity();
-    return n;
+    return sizeof(*this) + blocks.capacity() * sizeof(Block) + chunks.capacity() * sizeof(Chunk) + chunkBytes
+            + tail.heapBytes() + openChanges.capacity() * sizeof(Change);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "clientcounts.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <vector>
 
 // One key's series of active-client samples, ascending by time, at most one
@@ -23,7 +26,10 @@
 // snapshot Reader starts from), then per sample: the time step, the change of the
 // session count, the length in bytes of its changes (and whether the sample
 // starts from no clients) and every change as client number and count, all
-// as variable-length integers. A typical sample takes 5 to 8 bytes.
+// as variable-length integers. A typical sample takes 5 to 8 bytes. Blocks
+// lie one after the other in chunks of memory that grow with the series, so
+// packing a sample does not reallocate; the series keeps the clients present
+// after its last packed sample, which starts the next block.
 //
 // The last sample stays unpacked (the open sample): more events of its second
 // may still change it. It is packed when a later sample begins.
@@ -176,6 +182,8 @@ public:
         int lastCount = 0;
         qint64 lastBlockTime = 0;
         qint32 lastBlockSessions = 0;
+        std::size_t chunks = 0;
+        std::size_t backUsed = 0;
         int sealedCount = 0;
         bool hasOpen = false;
         qint64 openTime = 0;
@@ -192,24 +200,46 @@ public:
 private:
     struct Block
     {
-        std::vector<quint8> bytes;   // snapshot, then the samples
+        quint32 chunk = 0;           // its bytes: snapshot, then the samples
+        quint32 begin = 0;           // offset in the chunk
+        quint32 size = 0;
+        quint32 samplesAt = 0;       // offset of the first sample in its bytes
         qint64 firstTime = 0;
         qint64 lastTime = 0;         // of its last sample
         qint32 lastSessions = 0;
-        quint32 samplesAt = 0;       // offset of the first sample in bytes
         int first = 0;               // index of its first sample
         int count = 0;
     };
+    // A piece of memory that holds whole blocks, one after the other.
+    struct Chunk
+    {
+        std::unique_ptr<quint8[]> data;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+
+    const quint8 *bytesOf(const Block &b) const { return chunks[b.chunk].data.get() + b.begin; }
+    // Room for `n` more bytes at the end of the last block; where they go.
+    quint8 *reserveTail(std::size_t n);
+    void startBlock();
 
     // The block that holds sample i (i < sealedCount).
     std::size_t blockOf(int i) const;
 
     void seal();
+    void compact();
     // The clients present after the last sample of block b, sorted.
     std::vector<Change> stateAfterBlock(std::size_t b) const;
-    static void readSnapshot(const Block &block, std::vector<Change> &out);
+    void readSnapshot(const Block &block, std::vector<Change> &out) const;
 
     std::vector<Block> blocks;   // of at most blockSamples samples each
+    std::vector<Chunk> chunks;
+    std::size_t chunkBytes = 0;  // held by the chunks
+    std::size_t deadBytes = 0;   // of blocks that merges replaced
+    // The clients present after the last packed sample (when tailKnown;
+    // otherwise read back from the last block when needed).
+    ClientCounts tail;
+    bool tailKnown = true;
     int sealedCount = 0;
     bool hasOpen = false;
     qint64 openTime = 0;

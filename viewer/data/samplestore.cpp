@@ -1,5 +1,7 @@
 #include "samplestore.h"
 
+#include <cstring>
+
 const SampleSeries *SampleStore::find(const QByteArray &key) const
 {
     const auto it = keyNumbers.constFind(key);
@@ -20,9 +22,19 @@ int SampleStore::keyNumber(const QByteArray &key)
 
 quint32 SampleStore::clientNumber(std::string_view client)
 {
+    const std::size_t hash = TextHash()(client);
+    ClientHit &hit = clientHits[hash % 256];
+    if (hit.hash == hash && hit.number < clientTexts.size()) {
+        const QByteArray &text = clientTexts[hit.number];
+        if (std::size_t(text.size()) == client.size()
+                && std::memcmp(text.constData(), client.data(), client.size()) == 0)
+            return hit.number;
+    }
     const auto it = clientNumbers.find(client);
-    if (it != clientNumbers.end())
+    if (it != clientNumbers.end()) {
+        hit = ClientHit{hash, it->second};
         return it->second;
+    }
     const quint32 number = quint32(clientTexts.size());
     clientTexts.emplace_back(client.data(), int(client.size()));
     const QByteArray &stored = clientTexts.back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clientcounts.h"
 #include "sampleseries.h"
 #include "usagesample.h"
 
@@ -65,5 +66,13 @@ private:
     std::vector<QByteArray> clientTexts;
     // Views into clientTexts (a QByteArray's characters stay where they are
     // when the vector moves it).
-    std::unordered_map<std::string_view, quint32> clientNumbers;
+    std::unordered_map<std::string_view, quint32, TextHash> clientNumbers;
+    // Client numbers last found, by hash (checked against the text, so a
+    // number taken back by rollback() is never returned).
+    struct ClientHit
+    {
+        std::size_t hash = 0;
+        quint32 number = 0;
+    };
+    ClientHit clientHits[256];
 };

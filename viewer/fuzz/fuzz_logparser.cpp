@@ -1,9 +1,14 @@
 // Fuzz target for the key server log parser: the bytes parsed as one file
-// must give the same model as the same bytes read in three parts, the file
-// growing in between (reloadIfGrown continues the parse at the old end).
+// on one thread must give the same model as the same bytes parsed in two
+// stages (a second thread cutting and decoding the lines, small blocks),
+// and as the same bytes read in three parts, the file growing in between
+// (reloadIfGrown continues the parse at the old end), each part in one or
+// two stages.
 //
-// Input: byte 0 picks the first cut, byte 1 the second, byte 2 whether each
-// growth is first abandoned by the progress handler; the rest is the log.
+// Input: byte 0 picks the first cut, byte 1 the second; byte 2: bit 0
+// whether each growth is first abandoned by the progress handler, bit 1
+// whether the parts are read in two stages, the rest the block size of two
+// stages (16 to 2347 bytes); the rest of the input is the log.
 
 #include "logdata.h"
 #include "samplestore.h"
@@ -54,7 +59,7 @@ void writeFile(const std::string &path, const uint8_t *data, size_t size, const 
 
 [[noreturn]] void differ(const char *what, const QByteArray &key, int sample)
 {
-    std::fprintf(stderr, "incremental and whole parse differ: %s, key \"%s\", sample %d\n", what,
+    std::fprintf(stderr, "models differ: %s, key \"%s\", sample %d\n", what,
                  key.left(80).constData(), sample);
     std::abort();
 }
@@ -128,16 +133,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t cut1 = n * data[0] / 255;
     size_t cut2 = cut1 + (n - cut1) * data[1] / 255;
     const bool abandonFirst = data[2] & 1;
+    LogData::ParseOptions oneThread;
+    oneThread.threads = 1;
+    LogData::ParseOptions twoStages;
+    twoStages.threads = 2;
+    twoStages.twoStagesFrom = 0;
+    twoStages.blockBytes = 16 + std::size_t(data[2] >> 2) * 37;
+    LogData::ParseOptions partsOptions = data[2] & 2 ? twoStages : oneThread;
 
     const std::string whole = workDir() + "/whole.log";
     const std::string growing = workDir() + "/growing.log";
     writeFile(whole, log, n, "wb");
-    const LogData full(QByteArray::fromStdString(whole));
+    const LogData full(QByteArray::fromStdString(whole), oneThread);
     if (full.position() != qint64(n))
         std::abort();
+    const LogData staged(QByteArray::fromStdString(whole), twoStages);
+    if (staged.position() != qint64(n))
+        std::abort();
+    compare(full.store(), staged.store());
+    compare(staged.store(), full.store());
 
     writeFile(growing, log, cut1, "wb");
-    LogData parts(QByteArray::fromStdString(growing));
+    LogData parts(QByteArray::fromStdString(growing), partsOptions);
     const std::pair<size_t, size_t> pieces[] = {{cut1, cut2}, {cut2, n}};
     for (const auto &piece : pieces) {
         writeFile(growing, log + piece.first, piece.second - piece.first, "ab");

@@ -7,11 +7,17 @@
 
 #include <QAction>
 #include <QChart>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -37,6 +43,7 @@ Dashboard::Dashboard(QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     setLayout(layout);
 
+
     // Pie and date range bar above, the plot below a handle the user can
     // move. The plot starts with three fifths of the height and keeps its
     // share when the custom range box opens (that takes room from the pie).
@@ -48,7 +55,9 @@ Dashboard::Dashboard(QWidget *parent)
 
     pieChart = new PieChart();
     pieChart->chart()->setTitle(tr("Active Users"));
-    pieChart->setMinimumHeight(80);   // room for its title and a small pie
+    // However the splitter is moved or the custom range box opens, the pie
+    // stays readable: 150 px across.
+    pieChart->setMinimumHeight(pieChart->heightForPie(150));
     upperLayout->addWidget(pieChart, 1);
 
     dateRangeWidget = new DateRangeSelectionWidget(QDateTime(), QDateTime(), nullptr);
@@ -57,6 +66,14 @@ Dashboard::Dashboard(QWidget *parent)
 
     timeSeriesPlot = new TimeSeriesPlot();
     timeSeriesPlot->setMinimumHeight(200);
+    // Over the empty plot when no log was found, until one is open.
+    noLogLabel = new QLabel(timeSeriesPlot);
+    noLogLabel->setObjectName(QStringLiteral("noLogLabel"));
+    noLogLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noLogLabel->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #fff4ce; border: 1px solid #e0c060; padding: 8px; }"));
+    noLogLabel->hide();
+    timeSeriesPlot->installEventFilter(this);
     splitter->addWidget(timeSeriesPlot);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
@@ -100,11 +117,14 @@ Dashboard::Dashboard(QWidget *parent)
     clickHandler = std::make_unique<TimeSeriesEventHandler>(this);
     timeSeriesPlot->viewport()->installEventFilter(clickHandler.get());
     pieShowsPastTime = false;
+    if (currentPath.isEmpty())
+        showNoLog();
 }
 
 Dashboard::~Dashboard()
 {
     timeSeriesPlot->viewport()->removeEventFilter(clickHandler.get());
+    timeSeriesPlot->removeEventFilter(this);
 }
 
 QString Dashboard::logFileName() const
@@ -223,9 +243,46 @@ void Dashboard::timerTimeout()
     log.reloadIfGrown(q);
 }
 
+bool Dashboard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == timeSeriesPlot && event->type() == QEvent::Resize && !noLogLabel->isHidden())
+        placeNoLog();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Dashboard::placeNoLog()
+{
+    // In the middle of the plot, as wide as its text (or the plot).
+    const QSize hint = noLogLabel->sizeHint();
+    const int width = std::min(hint.width(), timeSeriesPlot->width() - 16);
+    const int height = std::min(noLogLabel->heightForWidth(width) > 0 ? noLogLabel->heightForWidth(width)
+                                                                      : hint.height(),
+                                timeSeriesPlot->height() - 16);
+    noLogLabel->setGeometry((timeSeriesPlot->width() - width) / 2, (timeSeriesPlot->height() - height) / 3,
+                            width, height);
+    noLogLabel->raise();
+}
+
+void Dashboard::showNoLog()
+{
+    QStringList places;
+    for (const QString &path : defaultLogCandidates())
+        places << QDir::toNativeSeparators(path);
+    noLogLabel->setText(tr("No log found. Looked for:") + QStringLiteral("\n    ")
+                        + places.join(QStringLiteral("\n    ")) + QStringLiteral("\n")
+                        + tr("File > Open Log File picks one."));
+    noLogLabel->show();
+    placeNoLog();
+    const QByteArray line = "no log found; looked for " + places.join(QStringLiteral(", ")).toUtf8() + "\n";
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
 void Dashboard::showAnswer(const ViewAnswer &answer)
 {
     currentPath = answer.path;
+    if (!currentPath.isEmpty() && !noLogLabel->isHidden())
+        noLogLabel->hide();
     if (answer.kind == ViewAnswer::Reload && !answer.changed)
         return;
     if (answer.changed)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class DateRangeSelectionWidget;
+class QLabel;
 class PieChart;
 class TimeSeriesEventHandler;
 class TimeSeriesPlot;
@@ -45,6 +46,8 @@ public:
     DateRangeSelectionWidget *dateRange() const { return dateRangeWidget; }
     bool followsNow() const { return plotFollowsNow; }
     bool showsPastTime() const { return pieShowsPastTime; }
+    // Shown while no log is open because none was found where one is looked for.
+    QLabel *noLogNotice() const { return noLogLabel; }
 
 public slots:
     void updatePlots(QDateTime t0, QDateTime t1, bool updateDateWidget = true);
@@ -62,11 +65,15 @@ private slots:
 
 private:
     ViewQuery rangeQuery(const QDateTime &t0, const QDateTime &t1) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showNoLog();
+    void placeNoLog();
     void showPlot(const SeriesMap &series, const QHash<QByteArray, double> &held, qint64 start, qint64 end);
 
     DateRangeSelectionWidget *dateRangeWidget = nullptr;
     TimeSeriesPlot *timeSeriesPlot = nullptr;
     PieChart *pieChart = nullptr;
+    QLabel *noLogLabel = nullptr;
     LogService log;
     bool pieRefreshEnabled = true;
     bool plotFollowsNow = true;

@@ -71,6 +71,11 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     presetButton->setObjectName(QStringLiteral("presetButton"));
     presetButton->setAutoRaise(true);
     presetButton->setPopupMode(QToolButton::InstantPopup);
+    // Under a style sheet (the dashboard gives the bar one) the menu arrow
+    // is drawn over the text unless the text leaves it room.
+    presetButton->setStyleSheet(QStringLiteral("QToolButton { padding-left: 4px; padding-right: 18px; }"
+                                               "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                               " subcontrol-position: right center; right: 4px; }"));
     menu = new QMenu(presetButton);
     QAction *pastWeek = nullptr;
     for (const Preset &preset : kPresets) {
@@ -104,27 +109,28 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
 
     customRangeBox = new QGroupBox(tr("Date Range"));
     customRangeBox->setObjectName(QStringLiteral("customRangeBox"));
+    // One row, From and To side by side, so that the box takes little
+    // height from the pie.
     auto *grid = new QGridLayout(customRangeBox);
+    grid->setContentsMargins(6, 2, 6, 4);
     grid->setVerticalSpacing(2);
     grid->addWidget(new QLabel(tr("From")), 0, 0);
     grid->addWidget(fromEdit, 0, 1);
-    grid->addItem(rowSpacer(287, 25), 0, 2);
-    grid->addWidget(new QLabel(tr("To")), 1, 0);
-    grid->addWidget(toEdit, 1, 1);
-    grid->addItem(rowSpacer(287, 25), 1, 2);
+    grid->addWidget(new QLabel(tr("To")), 0, 2);
+    grid->addWidget(toEdit, 0, 3);
+    grid->addItem(rowSpacer(40, 5), 0, 4);
     applyButton = new QPushButton(tr("Apply"));
     applyButton->setObjectName(QStringLiteral("applyButton"));
     cancelButton = new QPushButton(tr("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    grid->addWidget(applyButton, 2, 0);
-    grid->addItem(rowSpacer(287, 25), 2, 2);
-    grid->addWidget(cancelButton, 2, 3, 1, 2);
+    grid->addWidget(applyButton, 0, 5);
+    grid->addWidget(cancelButton, 0, 6);
     rangeHint = new QLabel();
     rangeHint->setObjectName(QStringLiteral("rangeHint"));
     rangeHint->setStyleSheet(QStringLiteral("color: #b00020;"));
     rangeHint->setWordWrap(true);
     rangeHint->hide();
-    grid->addWidget(rangeHint, 3, 0, 1, 5);
+    grid->addWidget(rangeHint, 1, 0, 1, 7);
     layout->addWidget(customRangeBox);
     connect(fromEdit, &QDateTimeEdit::dateTimeChanged, this, &DateRangeSelectionWidget::editorsChanged);
     connect(toEdit, &QDateTimeEdit::dateTimeChanged, this, &DateRangeSelectionWidget::editorsChanged);

@@ -98,16 +98,27 @@ void MainWindow::updateDashboardLabels()
     dashboard->setKeyLabels(labels);
 }
 
+QPair<QDateTime, QDateTime> MainWindow::rangeForDialogs() const
+{
+    QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    // While following, the plotted range reaches an hour past the present
+    // (so new samples land inside it); use can only be counted up to now.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (dashboard->followsNow() && range.second > now)
+        range.second = now;
+    return range;
+}
+
 void MainWindow::showUserUsageDialog()
 {
-    const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    const QPair<QDateTime, QDateTime> range = rangeForDialogs();
     UsageHistoryDialog dialog(dashboard->logService(), range.first, range.second, this);
     dialog.exec();
 }
 
 void MainWindow::showSeatNeedDialog()
 {
-    const QPair<QDateTime, QDateTime> range = dashboard->displayedRange();
+    const QPair<QDateTime, QDateTime> range = rangeForDialogs();
     SeatNeedDialog dialog(dashboard->logService(), range.first, range.second, dashboard->keyLabels(), this);
     dialog.exec();
 }

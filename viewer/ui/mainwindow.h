@@ -2,7 +2,9 @@
 
 #include "labelsettings.h"
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QPair>
 
 namespace Ui {
 class MainWindow;
@@ -40,6 +42,9 @@ private slots:
     void loadAnswered(quint64 ticket);
 
 private:
+    // The plotted range, ending at the present at the latest.
+    QPair<QDateTime, QDateTime> rangeForDialogs() const;
+
     Ui::MainWindow *ui;
     Dashboard *dashboard;
     LabelSettings labelSettings;

@@ -4,15 +4,26 @@
 #include "qtcompat.h"
 
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace QtCharts;
+
+namespace {
+
+// A hovered slice's label before it was shortened to fit.
+const char *const kFullLabel = "fullLabel";
+
+} // namespace
 
 PieChart::PieChart(QWidget *parent)
     : QChartView(parent)
@@ -20,12 +31,17 @@ PieChart::PieChart(QWidget *parent)
     pieChart = new QChart();
     pieChart->legend()->hide();
     pieChart->setAcceptHoverEvents(true);
+    // Every pixel of a short view goes to the pie.
+    pieChart->setMargins(QMargins(4, 0, 4, 2));
+    pieChart->layout()->setContentsMargins(0, 0, 0, 0);
+    pieChart->setBackgroundRoundness(0);
     setRenderHint(QPainter::Antialiasing);
     // The view hands back the chart it replaces: the empty one its
     // constructor made is ours to delete.
     QChart *const initial = chart();
     setChart(pieChart);
     delete initial;
+    connect(pieChart, &QChart::plotAreaChanged, this, &PieChart::fitPie);
     // Every slice of a pie meets the others at its centre, so an index of
     // where the items lie helps no look-up; keeping one up to date cost
     // hundreds of milliseconds each time thousands of slices moved.
@@ -95,9 +111,88 @@ void PieChart::rebuild(const std::vector<SliceRecord> &records)
     // On the chart before its slices, so the theme colours them before the
     // chart's drawing items follow each slice's changes; and all slices in
     // one append, which makes the series work out shares and angles once.
+    fitSeries(series);
     pieChart->addSeries(series);
     series->append(slices);
     seriesList.append(series);
+}
+
+QFont PieChart::labelFont() const
+{
+    const auto *series = seriesList.isEmpty() ? nullptr : seriesList.first();
+    if (series && series->count() > 0)
+        return series->slices().first()->labelFont();
+    return pieChart->titleFont();
+}
+
+double PieChart::labelLineHeight() const
+{
+    // A label is drawn only where its whole line lies inside the plot area:
+    // a pixel short and it is left out. Its box is a little taller than
+    // the font's line.
+    return QFontMetricsF(labelFont()).height() + 3.0;
+}
+
+void PieChart::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    fitPie();
+}
+
+void PieChart::fitPie()
+{
+    // A hovered slice at the top or bottom needs its pulled-out rim, its
+    // arm and a line of text beyond the pie (above it at the top, below it
+    // at the bottom). The pie takes the rest of the height, and of the width.
+    const QRectF area = pieChart->plotArea();
+    if (area.width() <= 0.0 || area.height() <= 0.0)
+        return;
+    const double text = labelLineHeight();
+    const double reach = 1.0 + explodeShare + armShare;
+    const double side = std::min(area.width(), area.height());
+    const double radius =
+        std::max(4.0, std::min(area.width() / 2.0 - 4.0, (area.height() - 2.0 * text) / (2.0 * reach)));
+    pieSize = std::min(1.0, 2.0 * radius / side);
+    for (QPieSeries *series : qAsConst(seriesList))
+        fitSeries(series);
+}
+
+void PieChart::fitSeries(QPieSeries *series) const
+{
+    if (series->pieSize() != pieSize)
+        series->setPieSize(pieSize);
+}
+
+int PieChart::heightForPie(int diameter) const
+{
+    // The title's line with the space the chart keeps around it, a line of
+    // label text above and below, and the pie with its reach.
+    const double title = QFontMetricsF(pieChart->titleFont()).height() * 1.5;
+    const double text = labelLineHeight();
+    return static_cast<int>(std::ceil(title + 2.0 * text + diameter * (1.0 + explodeShare + armShare) + 2.0));
+}
+
+QRectF PieChart::pieRect() const
+{
+    const QRectF area = pieChart->plotArea();
+    const double r = pieSize * std::min(area.width(), area.height()) / 2.0;
+    const QPointF centre(area.left() + area.width() / 2.0, area.top() + area.height() / 2.0);
+    return QRectF(centre.x() - r, centre.y() - r, 2.0 * r, 2.0 * r);
+}
+
+QString PieChart::fitLabel(const QString &label, const QFont &font, double room)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(label) <= room)
+        return label;
+    const int countAt = label.lastIndexOf(QStringLiteral(" {"));
+    const QString count = countAt >= 0 ? label.mid(countAt) : QString();
+    const QString client = countAt >= 0 ? label.left(countAt) : label;
+    const double clientRoom = room - metrics.horizontalAdvance(count);
+    QString shown = metrics.elidedText(client, Qt::ElideRight, clientRoom);
+    if (shown.isEmpty())
+        shown = QString(QChar(0x2026));
+    return shown + count;
 }
 
 void PieChart::updateSlices(QPieSeries *series, const std::vector<SliceRecord> &records)
@@ -116,6 +211,7 @@ void PieChart::updateSlices(QPieSeries *series, const std::vector<SliceRecord> &
     for (int i = 0; i < kept; ++i) {
         const SliceRecord &record = records[std::size_t(i)];
         slices[i]->setLabel(sliceLabel(record.client, record.count));
+        slices[i]->setProperty(kFullLabel, QVariant());
         slices[i]->setValue(record.count);
     }
     for (int i = slices.size() - 1; i >= kept; --i)
@@ -140,11 +236,32 @@ void PieChart::sliceHovered(bool state)
     if (!slice)
         return;
     if (state) {
+        // The label runs from the end of its arm outward: to the right on
+        // the right half, to the left on the left half; it is cut to the
+        // room up to the edge of the plot area, where it would be cut off.
+        const QString label = slice->property(kFullLabel).isValid() ? slice->property(kFullLabel).toString()
+                                                                    : slice->label();
+        const QRectF disc = pieRect();
+        const double angle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2.0);
+        const double armEnd = disc.center().x() + disc.width() / 2.0 * (1.0 + explodeShare + armShare) * std::sin(angle);
+        const QRectF area = pieChart->plotArea();
+        const double room = std::sin(angle) >= 0.0 ? area.right() - 2.0 - armEnd : armEnd - area.left() - 2.0;
+        const QString shown = fitLabel(label, slice->labelFont(), room);
+        if (shown != label) {
+            slice->setProperty(kFullLabel, label);
+            slice->setLabel(shown);
+        }
+        slice->setExplodeDistanceFactor(explodeShare);
+        slice->setLabelArmLengthFactor(armShare);
         slice->setExploded(true);
         slice->setLabelVisible(true);
         setRenderHint(QPainter::Antialiasing);
     } else {
         slice->setExploded(false);
         slice->setLabelVisible(false);
+        if (slice->property(kFullLabel).isValid()) {
+            slice->setLabel(slice->property(kFullLabel).toString());
+            slice->setProperty(kFullLabel, QVariant());
+        }
     }
 }

@@ -4,9 +4,9 @@
 #include "displaytext.h"
 #include "logservice.h"
 #include "periodusage.h"
+#include "plotmath.h"
 #include "qtcompat.h"
 #include "reportwriter.h"
-#include "timeseriesplot.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -164,7 +164,7 @@ void SeatNeedDialog::showCurves()
     c->addAxis(axisX, Qt::AlignBottom);
     c->addAxis(axisY, Qt::AlignLeft);
 
-    const QVector<QColor> &palette = TimeSeriesPlot::keyPalette();
+    const QVector<QColor> &palette = PlotMath::keyPalette();
     static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                           Qt::DashDotDotLine};
     int position = 0;
@@ -188,7 +188,7 @@ void SeatNeedDialog::showCurves()
         }
         points << QPointF(peak, 0.0);
         line->replace(points);
-        QPen pen(total ? TimeSeriesPlot::totalColour() : palette.at(index % palette.size()));
+        QPen pen(total ? PlotMath::totalColour() : palette.at(index % palette.size()));
         pen.setWidthF(total ? 3.0 : 2.0);
         pen.setStyle(styles[total ? 0 : (index / palette.size()) % 5]);
         line->setPen(pen);

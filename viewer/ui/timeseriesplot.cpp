@@ -1,6 +1,7 @@
 #include "timeseriesplot.h"
 
 #include "displaytext.h"
+#include "plotmath.h"
 #include "qtcompat.h"
 #include "tooltip.h"
 
@@ -22,24 +23,19 @@
 #include <QXYLegendMarker>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 using namespace QtCharts;
+using namespace PlotMath;
 
 namespace {
 
-const char *const kDayFormat = "yyyy-M-d";
-const char *const kHourFormat = "MMMM d, H:mm";
 const char *const kKeyProperty = "plotKey";
 
 // Up to this many lines the legend is kept in key order.
 const std::size_t kLegendOrderLines = 100;
-
-// At most this many steps between y axis labels.
-const int kMaxYIntervals = 8;
 
 QDateTime fromMs(double ms)
 {
@@ -61,105 +57,6 @@ QPen keyPen(const QColor &colour, int cycle, bool total)
                                           Qt::DashDotDotLine};
     pen.setStyle(styles[cycle % 5]);
     return pen;
-}
-
-// Tick spacings of the time axis: below a day in seconds of the local day,
-// from a day on in whole days, weeks (from Monday), months and years.
-enum class TickUnit { Second, Day, Week, Month, Year };
-
-struct TickStep
-{
-    TickUnit unit;
-    int count;
-    double seconds;   // typical length, to estimate how many ticks a span gets
-};
-
-const TickStep kTickSteps[] = {
-    {TickUnit::Second, 60, 60},       {TickUnit::Second, 120, 120},      {TickUnit::Second, 300, 300},
-    {TickUnit::Second, 600, 600},     {TickUnit::Second, 900, 900},      {TickUnit::Second, 1800, 1800},
-    {TickUnit::Second, 3600, 3600},   {TickUnit::Second, 7200, 7200},    {TickUnit::Second, 10800, 10800},
-    {TickUnit::Second, 21600, 21600}, {TickUnit::Second, 43200, 43200},  {TickUnit::Day, 1, 86400},
-    {TickUnit::Day, 2, 2 * 86400},    {TickUnit::Week, 1, 7 * 86400},    {TickUnit::Week, 2, 14 * 86400},
-    {TickUnit::Month, 1, 30.4 * 86400}, {TickUnit::Month, 2, 60.9 * 86400}, {TickUnit::Month, 3, 91.3 * 86400},
-    {TickUnit::Month, 6, 182.6 * 86400}, {TickUnit::Year, 1, 365.25 * 86400}, {TickUnit::Year, 2, 730.5 * 86400},
-    {TickUnit::Year, 5, 1826.25 * 86400}, {TickUnit::Year, 10, 3652.5 * 86400},
-    {TickUnit::Year, 20, 7305 * 86400.0}, {TickUnit::Year, 50, 18262.5 * 86400},
-    {TickUnit::Year, 100, 36525 * 86400.0}, {TickUnit::Year, 1000, 365250 * 86400.0},
-};
-
-QDateTime midnight(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-// Tick times within [lo, hi] for one spacing, at local clock times: whole
-// minutes or hours of each day, or midnights.
-QVector<QDateTime> tickTimes(const QDateTime &lo, const QDateTime &hi, const TickStep &step)
-{
-    QVector<QDateTime> ticks;
-    const auto add = [&ticks](const QDateTime &t) {
-        if (t.isValid() && (ticks.isEmpty() || t > ticks.last()))
-            ticks.append(t);
-    };
-    if (step.unit == TickUnit::Second) {
-        for (QDate day = lo.date(); day.isValid() && midnight(day) <= hi; day = day.addDays(1)) {
-            for (int s = 0; s < 86400; s += step.count) {
-                const QDateTime t(day, QTime(0, 0).addSecs(s));
-                if (t > hi)
-                    break;
-                if (t >= lo)
-                    add(t);
-            }
-        }
-        return ticks;
-    }
-
-    QDate first = lo.date();
-    if (midnight(first) < lo)
-        first = first.addDays(1);
-    QDate day = first;
-    switch (step.unit) {
-    case TickUnit::Day:
-        break;
-    case TickUnit::Week:
-        day = first.addDays((8 - first.dayOfWeek()) % 7);
-        if (step.count == 2 && day.weekNumber() % 2 != 0)
-            day = day.addDays(7);
-        break;
-    case TickUnit::Month:
-        day = QDate(first.year(), first.month(), 1);
-        if (day < first)
-            day = day.addMonths(1);
-        while ((day.month() - 1) % step.count != 0)
-            day = day.addMonths(1);
-        break;
-    case TickUnit::Year:
-    default:
-        day = QDate(first.year(), 1, 1);
-        if (day < first)
-            day = day.addYears(1);
-        while (day.year() % step.count != 0)
-            day = day.addYears(1);
-        break;
-    }
-    while (day.isValid() && midnight(day) <= hi) {
-        add(midnight(day));
-        switch (step.unit) {
-        case TickUnit::Day:
-            day = day.addDays(step.count);
-            break;
-        case TickUnit::Week:
-            day = day.addDays(7 * step.count);
-            break;
-        case TickUnit::Month:
-            day = day.addMonths(step.count);
-            break;
-        default:
-            day = day.addYears(step.count);
-            break;
-        }
-    }
-    return ticks;
 }
 
 } // namespace
@@ -212,147 +109,6 @@ TimeSeriesPlot::~TimeSeriesPlot()
         if (std::find(shown.begin(), shown.end(), line) == shown.end())
             delete line;
     }
-}
-
-const QVector<QColor> &TimeSeriesPlot::keyPalette()
-{
-    // Twelve colours taken from two palettes made for colour-blind readers
-    // (Okabe and Ito's, and Paul Tol's), picked so that every pair stays
-    // apart in normal vision and in simulated deuteranopia, protanopia and
-    // tritanopia (CIELAB distance of 10 or more), each at least 2.2:1 in
-    // contrast against the white background. Common cases come first.
-    static const QVector<QColor> palette = {
-        QColor(0xD5, 0x5E, 0x00),   // vermillion
-        QColor(0x00, 0x77, 0xBB),   // blue
-        QColor(0x11, 0x77, 0x33),   // green
-        QColor(0xE6, 0x9F, 0x00),   // orange
-        QColor(0x33, 0xBB, 0xEE),   // cyan
-        QColor(0x88, 0x22, 0x55),   // wine
-        QColor(0x99, 0x99, 0x33),   // olive
-        QColor(0xCC, 0x79, 0xA7),   // reddish purple
-        QColor(0x33, 0x22, 0x88),   // indigo
-        QColor(0xCC, 0x66, 0x77),   // rose
-        QColor(0xAA, 0x33, 0x77),   // magenta
-        QColor(0xAA, 0x44, 0x99),   // purple
-    };
-    return palette;
-}
-
-QColor TimeSeriesPlot::totalColour()
-{
-    return QColor(0x30, 0x30, 0x30);
-}
-
-namespace {
-
-// Appends the corner points of samples [from, n) to `points`. `previous` is
-// the value drawn last (that of sample from - 1 when from > 0) and is
-// updated. When reducing, `from` is the first sample of a pixel column of
-// `width` ms from `rangeStart`. The result is where what is drawn for good
-// ends: the first sample of the last column, whose points change as samples
-// join it (without reducing, n), with the number of points and the value
-// drawn last before it.
-struct Cut
-{
-    int sample = 0;
-    int points = 0;
-    double previous = 0.0;
-};
-
-Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, double rangeStart, double width,
-                QVector<QPointF> &points, double &previous)
-{
-    const auto ms = [t](int i) { return static_cast<double>(t[i]) * 1000.0; };
-    const auto add = [&](int i) {
-        if (i > 0 || !points.isEmpty()) {
-            // An unchanged value needs no corner: the line runs on.
-            if (y[i] == previous)
-                return;
-            points.append(QPointF(ms(i), previous));
-        }
-        points.append(QPointF(ms(i), y[i]));
-        previous = y[i];
-    };
-    if (!reduce) {
-        for (int i = from; i < n; ++i)
-            add(i);
-        return {n, QtCompat::intSize(points), previous};
-    }
-    Cut cut{from, QtCompat::intSize(points), previous};
-    int i = from;
-    while (i < n) {
-        // The column of sample i ends at `edge` (ms); whole seconds before
-        // it are those below `edgeSeconds`.
-        const double edge = rangeStart + (std::floor((ms(i) - rangeStart) / width) + 1.0) * width;
-        const qint64 edgeSeconds = static_cast<qint64>(std::ceil(edge / 1000.0));
-        int lo = i;
-        int hi = i;
-        int j = i + 1;
-        for (; j < n && t[j] < edgeSeconds; ++j) {
-            if (y[j] < y[lo])
-                lo = j;
-            if (y[j] > y[hi])
-                hi = j;
-        }
-        cut = {i, QtCompat::intSize(points), previous};
-        // First, lowest, highest and last, in time order.
-        std::array<int, 4> picked = {i, lo, hi, j - 1};
-        std::sort(picked.begin(), picked.end());
-        for (std::size_t k = 0; k < picked.size(); ++k)
-            if (k == 0 || picked[k] != picked[k - 1])
-                add(picked[k]);
-        i = j;
-    }
-    return cut;
-}
-
-void appendHold(QVector<QPointF> &points, double lastX, double holdUntil, double previous)
-{
-    if (holdUntil > lastX)
-        points.append(QPointF(holdUntil, previous));
-    else if (points.last().x() < lastX)
-        points.append(QPointF(lastX, previous));
-}
-
-bool reduces(int n, int columns, double span)
-{
-    return columns > 0 && span > 0.0 && n > 4 * columns;
-}
-
-// Pixel columns for reducing: whole seconds, a power of two of them, at most
-// span / columns wide, counted from the epoch. The grid stays put while the
-// range end moves on, so a refresh keeps what it drew before.
-double columnWidth(double span, int columns)
-{
-    double width = 1000.0;
-    while (columns > 0 && width * 2.0 <= span / columns)
-        width *= 2.0;
-    return width;
-}
-
-} // namespace
-
-QVector<QPointF> TimeSeriesPlot::stepPoints(const QVector<qint64> &times, const QVector<double> &values,
-                                            double holdUntil, double rangeStart, double rangeEnd, int columns,
-                                            double held)
-{
-    const int n = std::min(times.size(), values.size());
-    QVector<QPointF> points;
-    const bool startsHeld = !std::isnan(held);
-    if (n == 0 && !startsHeld)
-        return points;
-    const double span = rangeEnd - rangeStart;
-    const bool reduce = reduces(n, columns, span);
-    points.reserve(reduce ? 16 * columns + 3 : 2 * n + 2);
-    double previous = 0.0;
-    if (startsHeld) {
-        points.append(QPointF(rangeStart, held));
-        previous = held;
-    }
-    appendSteps(times.constData(), values.constData(), 0, n, reduce, 0.0, columnWidth(span, columns), points,
-                previous);
-    appendHold(points, n > 0 ? times[n - 1] * 1000.0 : rangeStart, holdUntil, previous);
-    return points;
 }
 
 QVector<QPointF> TimeSeriesPlot::cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
@@ -427,25 +183,6 @@ QVector<QPointF> TimeSeriesPlot::cachedStepPoints(const QByteArray &key, const Q
     return points;
 }
 
-void TimeSeriesPlot::niceUserScale(double maximum, double *top, int *tickCount)
-{
-    const double m = std::max(0.0, maximum);
-    static const double multipliers[] = {1.0, 2.0, 5.0};
-    for (double decade = 1.0;; decade *= 10.0) {
-        for (double multiplier : multipliers) {
-            const double step = decade * multiplier;
-            // Strictly above the maximum, so the highest line never runs
-            // along the top of the frame.
-            const double intervals = std::floor(m / step) + 1.0;
-            if (intervals <= kMaxYIntervals || !std::isfinite(intervals)) {
-                *top = intervals * step;
-                *tickCount = static_cast<int>(intervals) + 1;
-                return;
-            }
-        }
-    }
-}
-
 int TimeSeriesPlot::pixelColumns() const
 {
     // Columns of the widest the plot can become, so that a larger window
@@ -485,46 +222,14 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     const auto heldAt = [&held](const QByteArray &key) {
         return held.value(key, std::numeric_limits<double>::quiet_NaN());
     };
-    // Keys in sorted order: a key's colour is its position; "total" last.
-    QVector<QByteArray> keys;
-    keys.reserve(series.size());
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        if (it.key() != "total")
-            keys.append(it.key());
-    std::sort(keys.begin(), keys.end());
-    if (series.contains("total"))
-        keys.append(QByteArrayLiteral("total"));
-
-    const auto displayName = [&labels](const QString &key) {
-        const auto found = labels.constFind(key);
-        return found != labels.constEnd() ? found.value() : key;
-    };
-
-
-    // One line per name: a name shared by two keys (two keys with the same
-    // label, or a label equal to another key's serial) would merge their
-    // points into one broken line. Such names get the serial.
-    QHash<QString, int> nameUse;
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        ++nameUse[displayName(QString::fromUtf8(it.key()))];
+    const QVector<QByteArray> keys = lineOrder(series.keys());
+    const QHash<QByteArray, QString> lineNameOf = lineNames(keys, labels);
 
     const double lo = std::min(start, end) * 1000.0;
     const double hi = std::max(start, end) * 1000.0;
     // A pixel's worth of time: changes smaller than that are not redrawn.
     const double pixelMs = (hi - lo) / std::max(100.0, plotChart->plotArea().width());
-    // The last value holds up to the end of the range, but not into the
-    // future; "now" is taken to the next whole pixel, so that a refresh
-    // while following does not move every line's end by a fraction of one.
-    double holdUntil = hi;
-    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
-    if (now < hi) {
-        // Whole seconds, a power of two of them, at most a pixel: a grid
-        // that stays put while the range end moves on.
-        double grid = 1000.0;
-        while (grid * 2.0 <= pixelMs)
-            grid *= 2.0;
-        holdUntil = std::min(hi, std::ceil(now / grid) * grid);
-    }
+    const double holdUntil = holdEnd(hi, static_cast<double>(QDateTime::currentMSecsSinceEpoch()), pixelMs);
     const int columns = pixelColumns();
 
     // Every key's record and drawn points first.
@@ -542,6 +247,10 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     std::map<QString, SeriesRecord> records;
     Bounds plotted;
     bool anyPoints = false;
+    // The y axis fits the lines the user has not hidden.
+    double visibleYMin = 0.0;
+    double visibleYMax = 0.0;
+    bool anyVisible = false;
     int position = 0;
     int keyLines = 0;    // lines of keys other than "total"
     int busyLines = 0;   // and those of them not at 0 users throughout
@@ -554,10 +263,7 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
         if (total && keyLines > 0 && busyLines <= 1)
             continue;
         const PlotSeries &samples = *series.constFind(key);
-        const QString keyText = QString::fromUtf8(key);
-        QString name = displayName(keyText);
-        if (nameUse.value(name) > 1)
-            name += QStringLiteral(" (%1)").arg(keyText);
+        const QString name = lineNameOf.value(key);
 
         SeriesRecord record;
         const int n = std::min(samples.times.size(), samples.values.size());
@@ -587,6 +293,11 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
                 plotted.yMin = std::min(plotted.yMin, record.yMin);
                 plotted.yMax = std::max(plotted.yMax, record.yMax);
             }
+            if (!hiddenKeys.contains(key)) {
+                visibleYMin = anyVisible ? std::min(visibleYMin, record.yMin) : record.yMin;
+                visibleYMax = anyVisible ? std::max(visibleYMax, record.yMax) : record.yMax;
+                anyVisible = true;
+            }
         }
         entry.key = key;
         entry.name = displayText(name);
@@ -607,10 +318,14 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
     // Following the present moves the range end by seconds: not redrawn
     // until that makes half a pixel.
     const bool newX = std::abs(shownLo - lo) >= pixelMs / 2.0 || std::abs(shownHi - hi) >= pixelMs / 2.0;
+    if (!anyVisible) {
+        visibleYMin = bounds.yMin;
+        visibleYMax = bounds.yMax;
+    }
     double top = 1.0;
     int ticks = 2;
-    niceUserScale(bounds.yMax, &top, &ticks);
-    const bool newY = axisY->min() != std::min(0.0, bounds.yMin) || axisY->max() != top;
+    niceUserScale(visibleYMax, &top, &ticks);
+    const bool newY = axisY->min() != std::min(0.0, visibleYMin) || axisY->max() != top;
     // The legend's place decides the plot's size: settle it before drawing.
     QStringList names;
     for (const Pending &entry : pending)
@@ -624,7 +339,7 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             line->clear();
     if (newX)
         setAxisRange(0, static_cast<double>(start), static_cast<double>(end));
-    resetAxes(false, true);
+    fitYAxis(visibleYMin, visibleYMax);
 
     // Lines that leave the chart are deleted (a key without samples gets a
     // fresh line when it has some again): a series taken off a chart must
@@ -719,7 +434,7 @@ void TimeSeriesPlot::ensureAxes()
 {
     if (!axisX) {
         axisX = new QDateTimeAxis();
-        axisX->setFormat(kDayFormat);
+        axisX->setFormat(QLatin1String(kDayFormat));
         plotChart->addAxis(axisX, Qt::AlignBottom);
         // The date-time axis maps the lines; the category axis over the same
         // range draws the labels and grid where they can be read: at whole
@@ -754,57 +469,25 @@ void TimeSeriesPlot::updateTicks()
         axisTicks->remove(label);
     axisTicks->setRange(static_cast<qreal>(lo.toMSecsSinceEpoch()), static_cast<qreal>(hi.toMSecsSinceEpoch()));
     axisTicks->setStartValue(static_cast<qreal>(lo.toMSecsSinceEpoch()));
-    const double spanSeconds = lo.msecsTo(hi) / 1000.0;
-    if (spanSeconds <= 0.0)
+    if (lo.msecsTo(hi) <= 0)
         return;
 
-    // The finest spacing whose labels fit side by side with room between.
     double width = plotChart->plotArea().width();
     if (width < 100.0)
         width = std::max(300, this->width() - 100);
     const QFontMetrics metrics(axisTicks->labelsFont());
-    const double gap = 16.0;
-    // Labels are centred on their tick: none may stick out past the chart.
+    // Labels are centred on their tick and may reach into the margins
+    // beside the plot, but not past the chart.
     const QRectF area = plotChart->plotArea().width() >= 100.0 ? plotChart->plotArea()
                                                                 : QRectF(50.0, 0.0, width, 1.0);
     const double leftRoom = area.left() / 2.0;
     const double rightRoom = std::max(0.0, plotChart->size().width() - area.right());
-    const double spanMs = lo.msecsTo(hi);
-    const double shortest = metrics.horizontalAdvance(QStringLiteral("2030-1-1")) + gap;
-
-    const TickStep *last = &kTickSteps[std::size(kTickSteps) - 1];
-    for (const TickStep &step : kTickSteps) {
-        const double stepPx = step.seconds * 1000.0 / spanMs * width;
-        if (stepPx < shortest && &step != last)
-            continue;
-        const bool hours = step.unit == TickUnit::Second;
-        const QString format = QLatin1String(hours ? kHourFormat : kDayFormat);
-        QVector<QDateTime> ticks = tickTimes(lo, hi, step);
-        QStringList texts;
-        QVector<double> xs;
-        QVector<qint64> values;
-        double widest = 0.0;
-        for (const QDateTime &t : qAsConst(ticks)) {
-            const QString text = t.toString(format);
-            const double half = metrics.horizontalAdvance(text) / 2.0;
-            const double px = lo.msecsTo(t) / spanMs * width;
-            if (px + leftRoom < half || width - px + rightRoom < half)
-                continue;
-            texts.append(text);
-            xs.append(px);
-            values.append(t.toMSecsSinceEpoch());
-            widest = std::max(widest, 2.0 * half);
-        }
-        bool fits = true;
-        for (int i = 1; i < xs.size() && fits; ++i)
-            fits = xs[i] - xs[i - 1] >= widest + gap;
-        if (!fits && &step != last)
-            continue;
-        axisX->setFormat(format);
-        for (int i = 0; i < texts.size(); ++i)
-            axisTicks->append(texts[i], static_cast<qreal>(values[i]));
-        return;
-    }
+    const TickLabels labels = chooseTicks(lo, hi, width, leftRoom, rightRoom, 16.0, [&metrics](const QString &text) {
+        return static_cast<double>(metrics.horizontalAdvance(text));
+    });
+    axisX->setFormat(labels.format);
+    for (int i = 0; i < labels.texts.size(); ++i)
+        axisTicks->append(labels.texts[i], static_cast<qreal>(labels.values[i]));
 }
 
 void TimeSeriesPlot::updateLegendPlacement()
@@ -1013,13 +696,41 @@ void TimeSeriesPlot::resetAxes(bool x, bool y)
         axisX->setRange(fromMs(lo), fromMs(hi));
     }
     if (y) {
-        // Counts of users: from none up to a round number, in whole users.
-        double top = 1.0;
-        int ticks = 2;
-        niceUserScale(bounds.yMax, &top, &ticks);
-        const double bottom = std::min(0.0, bounds.yMin);
+        double yMin = 0.0;
+        double yMax = 0.0;
+        visibleYExtent(&yMin, &yMax);
+        fitYAxis(yMin, yMax);
+    }
+}
+
+void TimeSeriesPlot::fitYAxis(double yMin, double yMax)
+{
+    // Counts of users: from none up to a round number, in whole users.
+    double top = 1.0;
+    int ticks = 2;
+    niceUserScale(yMax, &top, &ticks);
+    const double bottom = std::min(0.0, yMin);
+    if (axisY->min() != bottom || axisY->max() != top)
         axisY->setRange(bottom, top);
-        axisY->setTickCount(bottom < 0.0 ? 2 : ticks);
+    axisY->setTickCount(bottom < 0.0 ? 2 : ticks);
+}
+
+void TimeSeriesPlot::visibleYExtent(double *yMin, double *yMax) const
+{
+    // The lines on the chart that are not hidden; with every line hidden,
+    // all of them, so the axis stays as it was.
+    bool any = false;
+    for (const auto &entry : seriesRecords) {
+        const SeriesRecord &record = entry.second;
+        if (!record.series || record.series->chart() != plotChart || !record.series->isVisible())
+            continue;
+        *yMin = any ? std::min(*yMin, record.yMin) : record.yMin;
+        *yMax = any ? std::max(*yMax, record.yMax) : record.yMax;
+        any = true;
+    }
+    if (!any) {
+        *yMin = bounds.yMin;
+        *yMax = bounds.yMax;
     }
 }
 
@@ -1044,6 +755,7 @@ void TimeSeriesPlot::legendMarkerClicked()
 
 void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
 {
+    const bool changed = line->isVisible() != visible;
     line->setVisible(visible);
     const QByteArray key = line->property(kKeyProperty).toByteArray();
     if (visible)
@@ -1069,6 +781,8 @@ void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
     }
     if (legendList->isVisibleTo(this))
         fillKeyList();
+    if (changed)
+        resetAxes(false, true);
     placeTooltip();
 }
 
@@ -1151,10 +865,18 @@ void TimeSeriesPlot::mousePressEvent(QMouseEvent *event)
 
 void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
 {
+    // The callout shows while the pointer is over the plot area.
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(QtCompat::mousePos(event)));
+    const QRectF area = plotChart->plotArea();
+    const bool overPlot = area.adjusted(-2.0, -2.0, 2.0, 2.0).contains(chartPos);
     const QPointF value = toChartValue(QtCompat::mousePos(event));
-    const PlotPoint p = nearestPoint(value.x(), value.y());
+    const PlotPoint p = overPlot ? nearestPoint(value.x(), value.y()) : PlotPoint();
+    if (!overPlot)
+        tip->hide();
     if (!p.text.isEmpty()) {
         tipName = p.name;
+        // The bubble (the text and 5 px around it) fits in the plot area.
+        tip->setMaximumTextWidth(std::max(20.0, area.width() - 12.0));
         tip->setText(p.text);
         tip->setAnchor(QPointF(p.x, p.y));
         tip->setZValue(11.0);
@@ -1196,4 +918,13 @@ void TimeSeriesPlot::leaveEvent(QEvent *event)
 {
     tip->hide();
     QChartView::leaveEvent(event);
+}
+
+bool TimeSeriesPlot::viewportEvent(QEvent *event)
+{
+    // The mouse is over the viewport, which gets the leave event when the
+    // pointer goes off the plot (the view itself may not).
+    if (event->type() == QEvent::Leave)
+        tip->hide();
+    return QChartView::viewportEvent(event);
 }

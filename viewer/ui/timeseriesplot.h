@@ -64,6 +64,7 @@ public:
     void addSeries(const QString &name, const QVector<double> &xs, const QVector<double> &ys);
     // Axis 0 is the x axis (a and b in seconds), any other the y axis.
     void setAxisRange(int axis, double a, double b);
+    // y: the y axis from 0 to a round number above the lines not hidden.
     void resetAxes(bool x, bool y);
     void fitXAxisToData();
     void ensureAxes();
@@ -85,26 +86,6 @@ public:
     QListWidget *keyList() const { return legendList; }
     QRubberBand *rubberBand() const { return band; }
 
-    // Line colours: keys by their position in the sorted key list.
-    static const QVector<QColor> &keyPalette();
-    static QColor totalColour();
-
-    // The corner points (x in milliseconds) that draw samples (times in
-    // seconds, ascending) as steps, the last value held until `holdUntil`
-    // when that lies after the last sample. A `held` value that is a number
-    // starts the steps at `rangeStart` with that value. When there are more
-    // samples than `columns` pixel columns across [rangeStart, rangeEnd]
-    // (milliseconds) can show, each column (a whole number of seconds, at
-    // most a pixel's worth) keeps only its first, lowest, highest and last
-    // sample, so no step or peak is lost.
-    static QVector<QPointF> stepPoints(const QVector<qint64> &times, const QVector<double> &values,
-                                       double holdUntil, double rangeStart, double rangeEnd, int columns,
-                                       double held = std::numeric_limits<double>::quiet_NaN());
-
-    // Whole-user y axis: 0 up to a round number above `maximum`, and the tick
-    // count that labels whole steps of 1, 2, 5, 10, 20, 50, ...
-    static void niceUserScale(double maximum, double *top, int *tickCount);
-
 signals:
     void rangeRequested(QDateTime t0, QDateTime t1);
 
@@ -113,6 +94,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
@@ -130,6 +112,8 @@ private:
     void keyListItemChanged(QListWidgetItem *item);
     void setLineVisible(QtCharts::QLineSeries *line, bool visible);
     void placeTooltip();
+    void fitYAxis(double yMin, double yMax);
+    void visibleYExtent(double *yMin, double *yMax) const;
     int pixelColumns() const;
     QVector<QPointF> cachedStepPoints(const QByteArray &key, const QVector<qint64> &times,
                                       const QVector<double> &values, double held, double holdUntil,

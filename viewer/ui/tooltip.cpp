@@ -22,11 +22,29 @@ Tooltip::Tooltip(QChart *chart)
 {
 }
 
+QString Tooltip::fitLine(const QString &line, const QFont &font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    const int valueAt = line.lastIndexOf(QStringLiteral(": "));
+    const QString value = valueAt >= 0 ? line.mid(valueAt) : QString();
+    const QString name = valueAt >= 0 ? line.left(valueAt) : line;
+    QString shown = metrics.elidedText(name, Qt::ElideRight, width - metrics.horizontalAdvance(value));
+    if (shown.isEmpty())
+        shown = QString(QChar(0x2026));
+    return shown + value;
+}
+
 void Tooltip::setText(const QString &text)
 {
     m_text = text;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = fitLine(line, m_font, m_maxTextWidth);
+    m_shown = lines.join(QLatin1Char('\n'));
     QFontMetrics metrics(m_font);
-    m_textRect = metrics.boundingRect(QRect(0, 0, 150, 150), Qt::AlignLeft, m_text);
+    m_textRect = metrics.boundingRect(QRect(0, 0, 150, 150), Qt::AlignLeft, m_shown);
     m_textRect.moveTopLeft(QPointF(5.0, 5.0));
     prepareGeometryChange();
     m_rect = m_textRect.adjusted(-5.0, -5.0, 5.0, 5.0);
@@ -79,5 +97,5 @@ void Tooltip::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
 
     painter->setBrush(QColor(255, 255, 255, 255));
     painter->drawPath(path);
-    painter->drawText(m_textRect, m_text);
+    painter->drawText(m_textRect, m_shown);
 }

@@ -62,6 +62,7 @@ private slots:
     void replacedByShorterFile();
     void replacedByLargerFile_data();
     void replacedByLargerFile();
+    void progressAndAbandon_data();
     void progressAndAbandon();
     void overlongTexts_data();
     void overlongTexts();
@@ -196,8 +197,20 @@ void TestLogData::replacedByLargerFile()
 
 // The handler sees every block; false leaves path, series and position as
 // they were, also when the old end was inside a line.
+// On the calling thread alone, and with every read in two stages.
+void TestLogData::progressAndAbandon_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("two stages") << 2;
+}
+
 void TestLogData::progressAndAbandon()
 {
+    QFETCH(int, threads);
+    LogData::ParseOptions options;
+    options.threads = threads;
+    options.twoStagesFrom = 0;
     QByteArray big;
     for (int i = 0; big.size() < 3 * (1 << 20); ++i)
         big += line(3 + i / 2, i % 3 ? logon : logoff, QByteArray::number(i % 50).constData());
@@ -209,7 +222,7 @@ void TestLogData::progressAndAbandon()
 
     // A handler given at construction sees the first load.
     QVector<qint64> seen;
-    LogData data(first.toUtf8(), [&](qint64 done, qint64) { seen << done; return true; });
+    LogData data(first.toUtf8(), options, [&](qint64 done, qint64) { seen << done; return true; });
     QCOMPARE(seen, QVector<qint64>{qint64(line(0, logon, "A").size() + unfinished.size())});
     seen.clear();
     const QString before = describe(data.totalSeries());

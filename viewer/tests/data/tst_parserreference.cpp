@@ -257,6 +257,10 @@ private slots:
     void growthAtAnyCut();
     void autumnNight();
     void queriesOnExampleLog();
+    void twoStagesMatchOneThread_data();
+    void twoStagesMatchOneThread();
+    void twoStagesGrowth();
+    void lateLinesThroughoutTheLog();
 };
 
 // The logon lines per key and the server starts, counted line by line.
@@ -458,6 +462,134 @@ void TestParserReference::queriesOnExampleLog()
             }
             QCOMPARE(plots.value(it.key()).times, want.times);
             QCOMPARE(plots.value(it.key()).values, want.values);
+        }
+    }
+}
+
+LogData::ParseOptions parseOptions(int threads, std::size_t blockBytes)
+{
+    LogData::ParseOptions o;
+    o.threads = threads;
+    o.blockBytes = blockBytes;
+    o.twoStagesFrom = 0;   // every read, however small
+    return o;
+}
+
+QByteArray exampleText()
+{
+    QFile f(QFINDTESTDATA("../../../examples/logs/QuorvexServer.log"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A load in two stages (a second thread cutting and decoding lines) gives
+// the model of a load on one thread, whatever the block size: lines and CR
+// LF pairs cut between blocks, a line longer than a block, an unfinished
+// last line, the repeated autumn hour read in file order.
+void TestParserReference::twoStagesMatchOneThread_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("blockBytes");
+    const QByteArray tangled = tangledText(4242, 3000) + "03/14/2022,09:40:00,Client logon,Q,1,PC1";
+    QByteArray longLine = line(0, logon, "A");
+    longLine += "03/14/2022,09:30:01,Client logon," + QByteArray(5000, 'L') + ",1,PC," + QByteArray(3000, 'K') + "\r\n";
+    longLine += line(2, logoff, "A") + line6(3, logoff, QByteArray(5000, 'L').constData(), "PC");
+    for (int blockBytes : {1, 7, 100, 4096}) {
+        QTest::addRow("long line, %d", blockBytes) << longLine << blockBytes;
+        if (blockBytes >= 7) {
+            QTest::addRow("tangled, %d", blockBytes) << tangled << blockBytes;
+            QTest::addRow("autumn, %d", blockBytes) << autumnText(3, 400) << blockBytes;
+        }
+    }
+    QTest::addRow("example, 4096") << exampleText() << 4096;
+    QTest::addRow("example, 65536") << exampleText() << 65536;
+}
+
+void TestParserReference::twoStagesMatchOneThread()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, blockBytes);
+    QVERIFY(!log.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.log");
+    writeFile(path, log);
+    const LogData one(path.toUtf8(), parseOptions(1, std::size_t(blockBytes)));
+    qint64 lastDone = 0;
+    int calls = 0;
+    const LogData two(path.toUtf8(), parseOptions(2, std::size_t(blockBytes)), [&](qint64 done, qint64 size) {
+        ++calls;
+        lastDone = done;
+        return size == log.size();
+    });
+    compareSeries(two.series(), one.series());
+    QCOMPARE(two.position(), one.position());
+    QCOMPARE(two.logonsByKey(), one.logonsByKey());
+    QCOMPARE(two.serverStarts(), one.serverStarts());
+    QCOMPARE(lastDone, qint64(log.size()));
+    QCOMPARE(calls, (log.size() + blockBytes - 1) / blockBytes);
+    if (blockBytes >= 100) {
+        std::istringstream in(log.toStdString());
+        compareSeries(two.series(), referenceParse(in));
+    }
+}
+
+// Followed in pieces, each read in two stages from the first load on, a log
+// gives the model of one load of the whole on one thread: cuts anywhere, in
+// the repeated hour and across the step back, in an unfinished line.
+void TestParserReference::twoStagesGrowth()
+{
+    QTemporaryDir dir;
+    quint32 state = 31;
+    auto next = [&state](int n) { state = state * 1664525u + 1013904223u; return int((state >> 8) % quint32(n)); };
+    const QByteArray logs[] = {autumnText(5, 300), tangledText(77, 600)};
+    for (const QByteArray &log : logs) {
+        const QString path = dir.filePath("grow.log");
+        writeFile(path, log);
+        const LogData whole(path.toUtf8(), parseOptions(1, 1 << 20));
+        for (int round = 0; round < 12; ++round) {
+            const int cut = next(log.size() + 1);
+            writeFile(path, log.left(cut));
+            LogData growing(path.toUtf8(), parseOptions(2, std::size_t(16 + next(600))));
+            for (int at = cut; at < log.size();) {
+                const int to = std::min<int>(log.size(), at + 1 + next(4000));
+                writeFile(path, log.mid(at, to - at), QIODevice::Append);
+                QVERIFY(growing.reloadIfGrown());
+                at = to;
+            }
+            compareSeries(growing.series(), whole.series());
+            if (QTest::currentTestFailed()) {
+                qWarning() << "round" << round << "cut" << cut;
+                return;
+            }
+        }
+    }
+}
+
+// Lines written late, for seconds all through a long log, put samples into
+// the series' past: the series is rewritten from the first of them on and
+// its storage compacted, and it still reads as the plain parse.
+void TestParserReference::lateLinesThroughoutTheLog()
+{
+    QByteArray log;
+    const char *clients[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < 24000; ++i)
+        log += line(2 * i, i % 3 == 2 ? logoff : logon, clients[i % 5], "PC", i % 4 ? "111" : "222");
+    for (int i = 0; i < 400; ++i)
+        log += line(2 * (i * 59 % 24000) + 1, i % 2 ? logoff : logon, clients[i % 5], "PC", "111");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("late.log");
+    writeFile(path, log);
+    std::istringstream in(log.toStdString());
+    const Series expected = referenceParse(in);
+    for (int threads : {1, 2}) {
+        const LogData data(path.toUtf8(), parseOptions(threads, 1 << 16));
+        compareSeries(data.series(), expected);
+        // Every block read back from its snapshot, as the views start there.
+        const SampleSeries *total = data.store().find("total");
+        QVERIFY(total);
+        SampleSeries::Reader reader(*total);
+        for (int i = total->size() - 1; i >= 0; i -= 997) {
+            reader.moveTo(i);
+            QCOMPARE(data.store().clientMap(reader.state()), expected.value("total")[i].activeClients);
         }
     }
 }

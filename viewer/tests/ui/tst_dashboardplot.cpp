@@ -14,6 +14,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenu>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ class TestDashboardPlot : public QObject
 private slots:
     void legendClickIsNotAnInstantClick();
     void plotGetsHalfTheWindow();
+    void pieStaysReadable();
 
 private:
     QTemporaryDir dir;
@@ -107,17 +109,50 @@ void TestDashboardPlot::plotGetsHalfTheWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Dashboard *d = window.dashboardWidget();
-    QVERIFY2(d->plot()->height() >= 300, qPrintable(QString::number(d->plot()->height())));
+    // Near half: the rest goes to a pie that stays readable.
+    QVERIFY2(d->plot()->height() >= 270, qPrintable(QString::number(d->plot()->height())));
     QVERIFY(d->pie()->height() >= 120);
 
-    // The custom range box takes its room from the pie, not from the plot.
+    // The custom range box takes its room from the pie as far as the pie
+    // stays readable (see pieStaysReadable), then from the plot.
     for (QAction *action : d->dateRange()->presetMenu()->actions())
         if (action->text() == "Custom")
             action->trigger();
     QTest::qWait(50);
     QVERIFY(d->dateRange()->findChild<QGroupBox *>("customRangeBox")->isVisible());
-    QVERIFY2(d->plot()->height() >= 300, qPrintable(QString::number(d->plot()->height())));
-    QVERIFY(d->pie()->height() >= 80);
+    QVERIFY2(d->plot()->height() >= 210, qPrintable(QString::number(d->plot()->height())));
+}
+
+void TestDashboardPlot::pieStaysReadable()
+{
+    // At 800 x 600, with the custom range box open or not and the splitter
+    // pulled up as far as it goes, the pie is 150 px across or more and a
+    // hovered slice's label has room above and below it in the view.
+    MainWindow window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Dashboard *d = window.dashboardWidget();
+    auto *splitter = d->findChild<QSplitter *>();
+    QVERIFY(splitter);
+    const auto check = [&](const char *when) {
+        QTest::qWait(50);
+        QVERIFY2(window.height() <= 600, when);
+        const QRectF disc = d->pie()->pieRect();
+        QVERIFY2(disc.width() >= 150.0, qPrintable(QString("%1: %2").arg(when).arg(disc.width())));
+        const double reach = disc.width() / 2.0 * (1.0 + PieChart::explodeShare + PieChart::armShare);
+        const double text = QFontMetricsF(d->pie()->chart()->titleFont()).height() + 3.0;
+        QVERIFY2(disc.center().y() - reach - text >= d->pie()->chart()->plotArea().top() - 1.0, when);
+        QVERIFY2(disc.center().y() + reach + text <= d->pie()->height(), when);
+    };
+    check("box closed");
+    for (QAction *action : d->dateRange()->presetMenu()->actions())
+        if (action->text() == "Custom")
+            action->trigger();
+    QVERIFY(d->dateRange()->findChild<QGroupBox *>("customRangeBox")->isVisible());
+    check("box open");
+    splitter->setSizes({0, 10000});
+    check("splitter pulled up");
 }
 
 QTEST_MAIN(TestDashboardPlot)

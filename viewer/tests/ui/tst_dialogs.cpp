@@ -5,9 +5,9 @@
 #include "accessusagemodel.h"
 #include "logservice.h"
 #include "optionsdialog.h"
+#include "plotmath.h"
 #include "seatneeddialog.h"
 #include "serialappmaptablemodel.h"
-#include "timeseriesplot.h"
 #include "usagehistorydialog.h"
 
 #include <QAction>
@@ -290,8 +290,8 @@ private slots:
         }
         QCOMPARE(names, QStringList({"Lab: 2 seats for 95 %, 2 for 99 %", "222: 1 seats for 95 %, 1 for 99 %",
                                      "total: 3 seats for 95 %, 3 for 99 %"}));
-        QCOMPARE(colours, QList<QColor>({TimeSeriesPlot::keyPalette().at(0), TimeSeriesPlot::keyPalette().at(1),
-                                         TimeSeriesPlot::totalColour()}));
+        QCOMPARE(colours, QList<QColor>({PlotMath::keyPalette().at(0), PlotMath::keyPalette().at(1),
+                                         PlotMath::totalColour()}));
         // Steps: hours at N or more over (N - 1, N], then down to 0.
         QCOMPARE(QtCompat::seriesPoints(static_cast<QLineSeries *>(series.at(0))),
                  QVector<QPointF>({{0, 1}, {1, 1}, {1, 0.25}, {2, 0.25}, {2, 0}}));

@@ -253,6 +253,28 @@ private slots:
         window.dashboardWidget()->logService()->setBlockObserver(nullptr);
     }
 
+    void usageWhileFollowingEndsNow()
+    {
+        // Following the present, the plot's range reaches an hour ahead;
+        // the usage dialog ends at the present.
+        MainWindow window;
+        QVERIFY(settled(window));
+        const QDateTime now = QDateTime::currentDateTime();
+        window.dashboardWidget()->updatePlots(now.addDays(-1), now.addSecs(3600), false);
+        QVERIFY(settled(window));
+        QVERIFY(window.dashboardWidget()->followsNow());
+        QDateTime shownStart, shownEnd;
+        whenShown<UsageHistoryDialog>([&](UsageHistoryDialog *d) {
+            shownStart = d->findChild<QDateTimeEdit *>(QStringLiteral("startDateTime"))->dateTime();
+            shownEnd = d->findChild<QDateTimeEdit *>(QStringLiteral("endDateTime"))->dateTime();
+            d->reject();
+        });
+        QVERIFY(invokeSlot(window, "showUserUsageDialog"));
+        QCOMPARE(shownStart.toSecsSinceEpoch(), now.addDays(-1).toSecsSinceEpoch());
+        const qint64 ahead = now.secsTo(shownEnd);
+        QVERIFY2(ahead >= 0 && ahead < 60, qPrintable(QString::number(ahead)));
+    }
+
     void aboutBoxIsModalOverWindow()
     {
         MainWindow window;

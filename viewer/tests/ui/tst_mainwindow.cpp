@@ -121,6 +121,18 @@ void TestMainWindow::titleWithoutLog()
     auto *pie = qobject_cast<QPieSeries *>(d->pie()->chart()->series().value(0));
     QVERIFY(pie);
     QCOMPARE(pie->count(), 0);
+    // The window says that no log was found, where it looked and what to do.
+    QLabel *notice = d->noLogNotice();
+    QVERIFY(!notice->isHidden());
+    QVERIFY(notice->text().startsWith("No log found."));
+    QVERIFY(notice->text().contains(QDir::toNativeSeparators(appFile("QuorvexServer/QuorvexServer.log"))));
+    QVERIFY(notice->text().contains("File > Open Log File picks one."));
+    // Until a log is open.
+    const QString other = dir.filePath("other.log");
+    write(other, QByteArray());
+    d->setLogFile(other);
+    SETTLE(w);
+    QVERIFY(notice->isHidden());
 }
 
 void TestMainWindow::titleNamesDefaultLogAndStays()

@@ -3,7 +3,10 @@
 #include <QChart>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace QtCharts;
 
@@ -20,6 +23,8 @@ private slots:
     void changesShowAsAFreshPie_data();
     void changesShowAsAFreshPie();
     void longClientTextsCut();
+    void fitLabelKeepsTheCount_data();
+    void fitLabelKeepsTheCount();
 };
 
 void TestPieChart::emptyMapGivesEmptySeries()
@@ -193,12 +198,52 @@ void TestPieChart::longClientTextsCut()
     // A text that fits beside its count stays whole.
     QCOMPARE(series->slices().at(1)->label(), QString(60, 's') + " {1}");
 
-    // Hovered, the label is drawn.
+    // Hovered, the label is drawn, cut to the room beside the pie with its
+    // count kept; back to the whole label once the mouse leaves.
     pie.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pie));
-    emit series->slices().at(0)->hovered(true);
-    QVERIFY(series->slices().at(0)->isLabelVisible());
+    QPieSlice *big = series->slices().at(0);
+    emit big->hovered(true);
+    QVERIFY(big->isLabelVisible());
+    QVERIFY2(big->label().endsWith(QChar(0x2026) + QString(" {12}")), qPrintable(big->label()));
+    const QRectF disc = pie.pieRect();
+    const double angle = qDegreesToRadians(big->startAngle() + big->angleSpan() / 2.0);
+    const double armEnd = disc.center().x()
+        + disc.width() / 2.0 * (1.0 + PieChart::explodeShare + PieChart::armShare) * std::sin(angle);
+    const double room = std::sin(angle) >= 0 ? pie.chart()->plotArea().right() - armEnd
+                                             : armEnd - pie.chart()->plotArea().left();
+    QVERIFY(QFontMetricsF(big->labelFont()).horizontalAdvance(big->label()) <= room);
     QVERIFY(!pie.grab().isNull());
+    emit big->hovered(false);
+    QCOMPARE(big->label(), cut);
+}
+
+void TestPieChart::fitLabelKeepsTheCount_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("room");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("fits") << "10.0.0.5 {2}" << 500.0 << " {2}";
+    QTest::newRow("long") << QString(64, 'w') + " {12}" << 120.0 << " {12}";
+    QTest::newRow("no room for the text") << "abcdef {7}" << 5.0 << " {7}";
+    QTest::newRow("braces in the text") << "pc {a} {3}" << 40.0 << " {3}";
+}
+
+void TestPieChart::fitLabelKeepsTheCount()
+{
+    QFETCH(QString, label);
+    QFETCH(double, room);
+    QFETCH(QString, count);
+    const QFont font;
+    const QString fitted = PieChart::fitLabel(label, font, room);
+    QVERIFY2(fitted.endsWith(count), qPrintable(fitted));
+    if (QFontMetricsF(font).horizontalAdvance(label) <= room)
+        QCOMPARE(fitted, label);
+    else
+        QVERIFY2(fitted.contains(QChar(0x2026)), qPrintable(fitted));
+    // Within the room whenever the count itself fits.
+    if (QFontMetricsF(font).horizontalAdvance(QChar(0x2026) + count) <= room)
+        QVERIFY(QFontMetricsF(font).horizontalAdvance(fitted) <= room);
 }
 
 QTEST_MAIN(TestPieChart)

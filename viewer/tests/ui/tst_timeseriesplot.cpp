@@ -1,3 +1,4 @@
+#include "plotmath.h"
 #include "timeseriesplot.h"
 #include "tooltip.h"
 
@@ -50,17 +51,16 @@ private slots:
     void setAxisRangeOrdersEnds();
     void yAxisWholeUsersFromZero_data();
     void yAxisWholeUsersFromZero();
-    void stepPointsCornersAndHold_data();
-    void stepPointsCornersAndHold();
-    void stepPointsKeepEveryColumnsExtremes();
     void refreshDrawsTheSameAsAFreshPlot();
     void showSeriesDrawsStepsTooltipsReportSamples();
     void oneSampleAndEmptyRangeStillShow();
     void coloursStayWithKeysAcrossRanges();
     void tooltipStaysInPlotAndFollowsZoom();
+    void tooltipFitsLongKeysAndGoesWithThePointer();
     void manyKeysGetScrollingKeyList();
     void longKeyTextsAreCut();
     void legendMarkerTogglesSeries();
+    void yAxisFitsTheLinesShown();
     void clickEmitsEqualTimesWithoutRubberBand();
     void dragEmitsOrderedRangeAndMovesTooltip();
 };
@@ -162,8 +162,10 @@ void TestTimeSeriesPlot::tickLabelsAtRoundTimes_data()
     QTest::addColumn<QString>("someLabel");
     QTest::addColumn<int>("wholeMinutes");   // every tick a multiple of this many minutes of the day
     auto at = [](int m, int d, int h, int min) { return QDateTime(QDate(2023, m, d), QTime(h, min)); };
-    // Two-digit minutes: 11:05 is not "11:5", midnight not "0:0".
-    QTest::newRow("an hour and a bit") << at(5, 1, 10, 57) << at(5, 1, 12, 3) << "MMMM d, H:mm" << "May 1, 11:30" << 5;
+    // Two-digit minutes: 11:05 is not "11:5", midnight not "0:0". The first
+    // label of a day names it, the others are clock times.
+    QTest::newRow("an hour and a bit") << at(5, 1, 10, 57) << at(5, 1, 12, 3) << "MMMM d, H:mm" << "11:30" << 5;
+    QTest::newRow("the night the clocks go forward") << at(3, 26, 0, 0) << at(3, 26, 8, 0) << "MMMM d, H:mm" << "4:00" << 60;
     QTest::newRow("over midnight") << at(4, 30, 22, 0) << at(5, 1, 2, 0) << "MMMM d, H:mm" << "May 1, 0:00" << 30;
     QTest::newRow("a day from the afternoon") << at(5, 1, 14, 7) << at(5, 2, 14, 7) << "MMMM d, H:mm" << "May 2, 0:00" << 60;
     // From a week on: dates, and only at midnights.
@@ -191,9 +193,11 @@ void TestTimeSeriesPlot::tickLabelsAtRoundTimes()
     const QStringList labels = plot.tickAxis()->categoriesLabels();
     QVERIFY2(labels.size() >= 3, qPrintable(labels.join(" | ")));
     QVERIFY2(labels.contains(someLabel), qPrintable(labels.join(" | ")));
+    QDate day;
     for (const QString &label : labels) {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(qint64(plot.tickAxis()->endValue(label)));
-        QCOMPARE(label, t.toString(format));
+        QCOMPARE(label, t.toString(t.date() != day ? format : QStringLiteral("H:mm")));
+        day = t.date();
         QVERIFY(t >= from && t <= to);
         QCOMPARE(t.time().second(), 0);
         QCOMPARE((t.time().hour() * 60 + t.time().minute()) % wholeMinutes, 0);
@@ -265,91 +269,6 @@ void TestTimeSeriesPlot::yAxisWholeUsersFromZero()
     QCOMPARE(plot.xAxis()->min(), QDateTime::fromSecsSinceEpoch(qint64(b) - 1));
     QCOMPARE(plot.xAxis()->max(), QDateTime::fromSecsSinceEpoch(qint64(b) + 1));
     QVERIFY(plot.yAxis()->max() > ys.first());
-}
-
-void TestTimeSeriesPlot::stepPointsCornersAndHold_data()
-{
-    // Times in seconds; drawn x and the hold in milliseconds.
-    QTest::addColumn<QVector<qint64>>("times");
-    QTest::addColumn<QVector<double>>("values");
-    QTest::addColumn<double>("holdUntil");
-    QTest::addColumn<QVector<QPointF>>("points");
-    // Logons at 19:02, 20:02, 21:02, 22:02, a logoff at 23:02 (hours here):
-    // flat between samples, vertical at each, never a ramp.
-    QTest::newRow("evening") << QVector<qint64>{19, 20, 21, 22, 23} << QVector<double>{1, 2, 3, 4, 3} << 0.0
-                             << QVector<QPointF>{{19e3, 1}, {20e3, 1}, {20e3, 2}, {21e3, 2}, {21e3, 3}, {22e3, 3},
-                                                 {22e3, 4}, {23e3, 4}, {23e3, 3}};
-    QTest::newRow("held to the range end") << QVector<qint64>{10, 12} << QVector<double>{2, 0} << 15e3
-                                           << QVector<QPointF>{{10e3, 2}, {12e3, 2}, {12e3, 0}, {15e3, 0}};
-    QTest::newRow("unchanged value needs no corner") << QVector<qint64>{1, 2, 3} << QVector<double>{5, 5, 6} << 0.0
-                                                     << QVector<QPointF>{{1e3, 5}, {3e3, 5}, {3e3, 6}};
-    QTest::newRow("unchanged to the end") << QVector<qint64>{1, 2} << QVector<double>{5, 5} << 0.0
-                                          << QVector<QPointF>{{1e3, 5}, {2e3, 5}};
-    QTest::newRow("one sample held") << QVector<qint64>{4} << QVector<double>{3} << 9e3
-                                     << QVector<QPointF>{{4e3, 3}, {9e3, 3}};
-    QTest::newRow("one sample at the end") << QVector<qint64>{4} << QVector<double>{3} << 4e3
-                                           << QVector<QPointF>{{4e3, 3}};
-    QTest::newRow("none") << QVector<qint64>{} << QVector<double>{} << 4e3 << QVector<QPointF>{};
-}
-
-void TestTimeSeriesPlot::stepPointsCornersAndHold()
-{
-    QFETCH(QVector<qint64>, times);
-    QFETCH(QVector<double>, values);
-    QFETCH(double, holdUntil);
-    QFETCH(QVector<QPointF>, points);
-    QCOMPARE(TimeSeriesPlot::stepPoints(times, values, holdUntil, 0, 100e3, 1000), points);
-}
-
-void TestTimeSeriesPlot::stepPointsKeepEveryColumnsExtremes()
-{
-    // A million samples of a random walk, one a second, over 100 columns: at
-    // most four samples a column are drawn, and each hundredth of the range
-    // shows the same lowest and highest value as the real samples.
-    const int n = 1000000;
-    const int columns = 100;
-    QVector<qint64> times(n);
-    QVector<double> values(n);
-    QRandomGenerator random(42);
-    double value = 50;
-    for (int i = 0; i < n; ++i) {
-        times[i] = i;
-        value = std::max(0.0, value + random.bounded(3) - 1);
-        values[i] = value;
-    }
-    values[123457] = 500;   // a one-sample peak
-    const QVector<QPointF> points = TimeSeriesPlot::stepPoints(times, values, n * 1000.0, 0, n * 1000.0, columns);
-    // Columns are whole seconds, at most a hundredth of the range each.
-    QVERIFY(points.size() <= 8 * (2 * columns + 2) + 2);
-
-    // Each column's lowest and highest value are drawn within a column of
-    // where they were, and nothing beyond what is there.
-    const int width = n / columns;
-    const auto extremes = [&](int from, int to) {
-        from = std::max(from, 0);
-        to = std::min(to, n - 1);
-        const auto m = std::minmax_element(values.begin() + from, values.begin() + to + 1);
-        return std::make_pair(*m.first, *m.second);
-    };
-    for (int c = 0; c < columns; ++c) {
-        const int first = c * width;
-        const int last = first + width - 1;
-        double lo = 1e9;
-        double hi = -1e9;
-        for (const QPointF &p : points) {
-            const double t = p.x() / 1000.0;
-            if (t >= first - width && t <= last + width) {
-                lo = std::min(lo, p.y());
-                hi = std::max(hi, p.y());
-            }
-        }
-        const auto column = extremes(first, last);
-        const auto around = extremes(first - 2 * width, last + width);   // corners carry the value before
-        QVERIFY(lo <= column.first && lo >= around.first);
-        QVERIFY(hi >= column.second && hi <= around.second);
-    }
-    QVERIFY(std::any_of(points.begin(), points.end(), [](const QPointF &p) { return p.y() == 500; }));
-    QCOMPARE(points.last(), QPointF(n * 1000.0, values.back()));
 }
 
 void TestTimeSeriesPlot::refreshDrawsTheSameAsAFreshPlot()
@@ -485,9 +404,9 @@ void TestTimeSeriesPlot::coloursStayWithKeysAcrossRanges()
     for (const QByteArray &key : keys)
         colours.insert(colourOf(QString::fromUtf8(key)).rgb());
     QCOMPARE(colours.size(), 6);
-    QCOMPARE(colourOf("11"), TimeSeriesPlot::keyPalette().at(0));
-    QCOMPARE(colourOf("66"), TimeSeriesPlot::keyPalette().at(5));
-    QCOMPARE(colourOf("total"), TimeSeriesPlot::totalColour());
+    QCOMPARE(colourOf("11"), PlotMath::keyPalette().at(0));
+    QCOMPARE(colourOf("66"), PlotMath::keyPalette().at(5));
+    QCOMPARE(colourOf("total"), PlotMath::totalColour());
     const QColor colour44 = colourOf("44");
 
     // Hide key 22 with its legend marker.
@@ -500,7 +419,7 @@ void TestTimeSeriesPlot::coloursStayWithKeysAcrossRanges()
     plot.showSeries(some, {{"44", "Lab"}}, b + 7200, b + 9000);
     QCOMPARE(plot.chart()->series().size(), 4);
     QCOMPARE(colourOf("Lab"), colour44);
-    QCOMPARE(colourOf("total"), TimeSeriesPlot::totalColour());
+    QCOMPARE(colourOf("total"), PlotMath::totalColour());
     QVERIFY(!plot.records().at("22").series->isVisible());   // still hidden
     QVERIFY(plot.records().at("55").series->isVisible());
     const QLegendMarker *marker = plot.chart()->legend()->markers(plot.records().at("22").series).first();
@@ -555,6 +474,41 @@ void TestTimeSeriesPlot::tooltipStaysInPlotAndFollowsZoom()
     QVERIFY(!plot.tooltip()->isVisible());
 }
 
+void TestTimeSeriesPlot::tooltipFitsLongKeysAndGoesWithThePointer()
+{
+    // A 64-character key near the right edge of a 500 px plot: the callout
+    // stays inside the plot area and shows the count, the key cut short.
+    TimeSeriesPlot plot;
+    const qint64 b = qint64(base());
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QByteArray key(64, 'K');
+    plot.showSeries({{key, {{b + 60, b + 3500}, {1, 7}}}}, {}, b, b + 3600);
+    const QRectF area = plot.chart()->plotArea();
+    const auto hover = [&plot](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, plot.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot.viewport(), &move);
+    };
+    hover(pixelOf(plot, (b + 3500) * 1000.0, 7));
+    QVERIFY(plot.tooltip()->isVisible());
+    QVERIFY2(area.contains(plot.tooltip()->bubble()), "the callout is no wider than the plot");
+    const QStringList lines = plot.tooltip()->shownText().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].endsWith(QChar(0x2026) + QString(": 7")), qPrintable(lines[1]));
+    QVERIFY(plot.tooltip()->text().endsWith(": 7"));
+
+    // Off the plot area (over the axis labels) the callout goes, and it
+    // goes when the pointer leaves the view.
+    hover(plot.mapFromScene(plot.chart()->mapToScene(QPointF(area.left() - 20, area.center().y()))));
+    QVERIFY(!plot.tooltip()->isVisible());
+    hover(pixelOf(plot, (b + 3500) * 1000.0, 7));
+    QVERIFY(plot.tooltip()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plot.viewport(), &leave);
+    QVERIFY(!plot.tooltip()->isVisible());
+}
+
 void TestTimeSeriesPlot::manyKeysGetScrollingKeyList()
 {
     TimeSeriesPlot plot;
@@ -586,6 +540,12 @@ void TestTimeSeriesPlot::manyKeysGetScrollingKeyList()
     // The plot keeps the rest of the width.
     QVERIFY(plot.chart()->size().width() + list->width() <= plot.width());
     QVERIFY(plot.chart()->plotArea().right() < list->x());
+    // A narrower plot still gets its time labels: 13 hours in the width
+    // the list leaves.
+    plot.showSeries(series, {}, b + 8 * 3600, b + 21 * 3600);
+    QVERIFY2(plot.tickAxis()->categoriesLabels().size() >= 3,
+             qPrintable(plot.tickAxis()->categoriesLabels().join(" | ")));
+    plot.showSeries(series, {}, b, b + 3600);
 
     // Unticking a key hides its line, and the tooltip skips it.
     list->item(3)->setCheckState(Qt::Unchecked);
@@ -663,6 +623,42 @@ void TestTimeSeriesPlot::legendMarkerTogglesSeries()
     QVERIFY(qAbs(marker->labelBrush().color().alphaF() - 1.0) < 0.01);
     QVERIFY(qAbs(marker->brush().color().alphaF() - 1.0) < 0.01);
     QVERIFY(qAbs(marker->pen().color().alphaF() - 1.0) < 0.01);
+}
+
+void TestTimeSeriesPlot::yAxisFitsTheLinesShown()
+{
+    // Twelve keys peaking at 9 and a total of 60: hiding the total fits the
+    // axis to the keys, showing it again fits the total; a hidden line stays
+    // out of the fit when the range is drawn again, and hiding every line
+    // leaves the axis as it was.
+    TimeSeriesPlot plot;
+    plot.resize(800, 500);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const qint64 b = qint64(base());
+    SeriesMap series;
+    for (int i = 0; i < 12; ++i)
+        series[QByteArray::number(100 + i)] = {{b + 60 * i, b + 600}, {double(i % 10), 1}};
+    series["total"] = {{b, b + 600}, {60, 12}};
+    plot.showSeries(series, {}, b, b + 3600);
+    QCOMPARE(plot.yAxis()->max(), 70.0);
+
+    QLineSeries *total = plot.records().at("total").series;
+    emit plot.chart()->legend()->markers(total).first()->clicked();
+    QCOMPARE(plot.yAxis()->max(), 10.0);
+    QCOMPARE(plot.yAxis()->tickCount(), 6);
+    plot.showSeries(series, {}, b, b + 3000);
+    QCOMPARE(plot.yAxis()->max(), 10.0);
+    QVERIFY(!plot.records().at("total").series->isVisible());
+
+    total = plot.records().at("total").series;
+    emit plot.chart()->legend()->markers(total).first()->clicked();
+    QCOMPARE(plot.yAxis()->max(), 70.0);
+
+    for (const auto &entry : plot.records())
+        if (entry.second.series->isVisible())
+            emit plot.chart()->legend()->markers(entry.second.series).first()->clicked();
+    QCOMPARE(plot.yAxis()->max(), 70.0);
 }
 
 void TestTimeSeriesPlot::clickEmitsEqualTimesWithoutRubberBand()
