@@ -26,7 +26,10 @@
 #include <limits>
 #include <stdexcept>
 
+// Qt 5 has the chart classes in a namespace of their own; Qt 6 has none.
+#ifdef QT_CHARTS_USE_NAMESPACE
 QT_CHARTS_USE_NAMESPACE
+#endif
 
 namespace korva::host {
 

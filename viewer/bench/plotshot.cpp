@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         }
         if (hover.x() >= 0) {
             QWidget *viewport = dashboard->plot()->viewport();
-            QMouseEvent move(QEvent::MouseMove, hover, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, hover, viewport->mapToGlobal(hover), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(viewport, &move);
         }
     });

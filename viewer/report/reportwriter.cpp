@@ -1,5 +1,6 @@
 #include "reportwriter.h"
 
+#include "qtcompat.h"
 #include "localcalendar.h"
 #include "seatneedreport.h"
 #include "usagereport.h"
@@ -217,9 +218,9 @@ QByteArray textReport(const UsageReport &report)
         }
         const bool seats = k.seats > 0;
         const int peakWidth = std::max(4, numberWidth(peak));
-        const int hoursWidth = std::max(13, hoursText(busiest).size());
+        const int hoursWidth = std::max(13, QtCompat::intSize(hoursText(busiest)));
         const int clientsWidth = std::max(7, numberWidth(mostClients));
-        const int seatsWidth = std::max(14, hoursText(mostAtSeats).size());
+        const int seatsWidth = std::max(14, QtCompat::intSize(hoursText(mostAtSeats)));
         out += "period    ";
         pad(out, 2 + peakWidth - 4);
         out += "peak  peak_at            ";
@@ -317,7 +318,7 @@ QByteArray textSeatNeed(const SeatNeedReport &report)
             continue;
         }
         const int seatsWidth = std::max(5, numberWidth(k.peak()));
-        const int hoursWidth = std::max(17, hoursText(k.inUse()).size());
+        const int hoursWidth = std::max(17, QtCompat::intSize(hoursText(k.inUse())));
         out += "seats";
         pad(out, seatsWidth - 5 + 2 + hoursWidth - 17);
         out += "hours_at_or_above   share\n";

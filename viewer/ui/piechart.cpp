@@ -1,6 +1,7 @@
 #include "piechart.h"
 
 #include "displaytext.h"
+#include "qtcompat.h"
 
 #include <QChart>
 #include <QFontMetricsF>
@@ -35,7 +36,11 @@ PieChart::PieChart(QWidget *parent)
     pieChart->layout()->setContentsMargins(0, 0, 0, 0);
     pieChart->setBackgroundRoundness(0);
     setRenderHint(QPainter::Antialiasing);
+    // The view hands back the chart it replaces: the empty one its
+    // constructor made is ours to delete.
+    QChart *const initial = chart();
     setChart(pieChart);
+    delete initial;
     connect(pieChart, &QChart::plotAreaChanged, this, &PieChart::fitPie);
     // Every slice of a pie meets the others at its centre, so an index of
     // where the items lie helps no look-up; keeping one up to date cost
@@ -200,7 +205,7 @@ void PieChart::updateSlices(QPieSeries *series, const std::vector<SliceRecord> &
     // change signalled at the end makes the series work out every share and
     // angle and the chart lay out every slice once, from the slices' data.
     const QList<QPieSlice *> slices = series->slices();
-    const int kept = std::min(slices.size(), int(records.size()));
+    const int kept = std::min(QtCompat::intSize(slices), int(records.size()));
     for (QPieSlice *slice : slices)
         slice->blockSignals(true);
     for (int i = 0; i < kept; ++i) {

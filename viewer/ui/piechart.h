@@ -9,11 +9,7 @@
 
 #include <vector>
 
-namespace QtCharts {
-class QChart;
-class QPieSeries;
-class QPieSlice;
-}
+#include "chartscompat.h"
 
 // One pie of the clients active at an instant, a slice per client sized by
 // its session count. Hovering a slice pulls it out and shows its label.

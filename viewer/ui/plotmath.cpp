@@ -1,5 +1,7 @@
 #include "plotmath.h"
 
+#include "qtcompat.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -436,9 +438,9 @@ Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, 
     if (!reduce) {
         for (int i = from; i < n; ++i)
             add(i);
-        return {n, points.size(), previous};
+        return {n, QtCompat::intSize(points), previous};
     }
-    Cut cut{from, points.size(), previous};
+    Cut cut{from, QtCompat::intSize(points), previous};
     int i = from;
     while (i < n) {
         // The column of sample i ends at `edge` (ms); whole seconds before
@@ -454,7 +456,7 @@ Cut appendSteps(const qint64 *t, const double *y, int from, int n, bool reduce, 
             if (y[j] > y[hi])
                 hi = j;
         }
-        cut = {i, points.size(), previous};
+        cut = {i, QtCompat::intSize(points), previous};
         // First, lowest, highest and last, in time order.
         std::array<int, 4> picked = {i, lo, hi, j - 1};
         std::sort(picked.begin(), picked.end());

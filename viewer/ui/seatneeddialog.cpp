@@ -5,6 +5,7 @@
 #include "logservice.h"
 #include "periodusage.h"
 #include "plotmath.h"
+#include "qtcompat.h"
 #include "reportwriter.h"
 
 #include <QClipboard>
@@ -81,7 +82,11 @@ SeatNeedDialog::SeatNeedDialog(LogService *log, const QDateTime &start, const QD
     auto *chart = new QChart();
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignRight);
+    // The view hands back the chart it replaces: the empty one its
+    // constructor made is ours to delete.
+    QChart *const initial = ui->chartView->chart();
     ui->chartView->setChart(chart);
+    delete initial;
     ui->chartView->setRenderHint(QPainter::Antialiasing);
 
     copyShortcut = std::make_unique<QShortcut>(QKeySequence::Copy, this);
@@ -112,7 +117,7 @@ void SeatNeedDialog::needAnswered(quint64 answered, const SeatNeedMap &answer)
     QElapsedTimer timer;
     timer.start();
     showCurves();
-    qCDebug(lcTiming, "seat need drawn: %d keys, %lld ms", need.size(), timer.elapsed());
+    qCDebug(lcTiming, "seat need drawn: %d keys, %lld ms", QtCompat::intSize(need), timer.elapsed());
 }
 
 QString SeatNeedDialog::displayName(const QByteArray &key) const

@@ -12,9 +12,7 @@
 class LogService;
 class QShortcut;
 
-namespace QtCharts {
-class QChart;
-}
+#include "chartscompat.h"
 
 namespace Ui {
 class SeatNeedDialog;

@@ -3,9 +3,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-namespace QtCharts {
-class QLineSeries;
-}
+#include "chartscompat.h"
 
 // One named line of the time-series plot: its samples with their bounds, and
 // the series drawn for them. The drawn series holds the corner points of the

@@ -18,17 +18,17 @@ bool TimeSeriesEventHandler::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        pressX = mouse->pos().x();
-        pressY = mouse->pos().y();
+        pressX = QtCompat::mousePos(mouse).x();
+        pressY = QtCompat::mousePos(mouse).y();
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         TimeSeriesPlot *plot = dashboard->plot();
         // Mouse events arrive in the coordinates of the plot's viewport,
         // the same ones the view maps to its scene.
-        const QPointF chartPos = plot->chart()->mapFromScene(plot->mapToScene(mouse->pos()));
+        const QPointF chartPos = plot->chart()->mapFromScene(plot->mapToScene(QtCompat::mousePos(mouse)));
         // A click on the legend (which hides or shows a line) or on an axis
         // is not a click on an instant of the plot.
-        if (mouse->pos().x() == pressX && mouse->pos().y() == pressY
+        if (QtCompat::mousePos(mouse).x() == pressX && QtCompat::mousePos(mouse).y() == pressY
             && plot->chart()->plotArea().contains(chartPos)) {
             const QPointF value = plot->chart()->mapToValue(chartPos);
             const PlotPoint p = plot->nearestPoint(value.x(), value.y());

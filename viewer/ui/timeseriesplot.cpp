@@ -2,6 +2,7 @@
 
 #include "displaytext.h"
 #include "plotmath.h"
+#include "qtcompat.h"
 #include "tooltip.h"
 
 #include <QCategoryAxis>
@@ -64,7 +65,11 @@ TimeSeriesPlot::TimeSeriesPlot(QWidget *parent)
     : QChartView(parent)
 {
     plotChart = new QChart();
+    // The view hands back the chart it replaces: the empty one its
+    // constructor made is ours to delete.
+    QChart *const initial = chart();
     setChart(plotChart);
+    delete initial;
     setRenderHint(QPainter::Antialiasing);
 
     plotChart->legend()->setVisible(true);
@@ -396,7 +401,7 @@ void TimeSeriesPlot::showSeries(const SeriesMap &series, const QHash<QString, QS
             line->attachAxis(axisY);
             shown.push_back(line);
         }
-        if (line->count() != entry.points.size() || line->pointsVector() != entry.points)
+        if (line->count() != entry.points.size() || QtCompat::seriesPoints(line) != entry.points)
             line->replace(entry.points);
         // A lone point draws no line: mark it.
         const bool lone = entry.points.size() == 1;
@@ -852,19 +857,19 @@ void TimeSeriesPlot::mousePressEvent(QMouseEvent *event)
 {
     // Only a press in the plot area starts a rubber band: one on the legend
     // or an axis must not zoom.
-    const QPointF chartPos = plotChart->mapFromScene(mapToScene(event->pos()));
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(QtCompat::mousePos(event)));
     dragging = plotChart->plotArea().contains(chartPos);
-    pressX = event->pos().x();
+    pressX = QtCompat::mousePos(event).x();
     QChartView::mousePressEvent(event);
 }
 
 void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
 {
     // The callout shows while the pointer is over the plot area.
-    const QPointF chartPos = plotChart->mapFromScene(mapToScene(event->pos()));
+    const QPointF chartPos = plotChart->mapFromScene(mapToScene(QtCompat::mousePos(event)));
     const QRectF area = plotChart->plotArea();
     const bool overPlot = area.adjusted(-2.0, -2.0, 2.0, 2.0).contains(chartPos);
-    const QPointF value = toChartValue(event->pos());
+    const QPointF value = toChartValue(QtCompat::mousePos(event));
     const PlotPoint p = overPlot ? nearestPoint(value.x(), value.y()) : PlotPoint();
     if (!overPlot)
         tip->hide();
@@ -879,7 +884,7 @@ void TimeSeriesPlot::mouseMoveEvent(QMouseEvent *event)
         tip->updateGeometry();
     }
     if (dragging) {
-        currentX = event->pos().x();
+        currentX = QtCompat::mousePos(event).x();
         const QPointF topChart = plotChart->mapToPosition(QPointF(0, axisY->max()));
         const QPointF bottomChart = plotChart->mapToPosition(QPointF(0, axisY->min()));
         const double top = mapFromScene(plotChart->mapToScene(topChart)).y();
@@ -897,7 +902,7 @@ void TimeSeriesPlot::mouseReleaseEvent(QMouseEvent *event)
     const bool wasDragging = dragging;
     dragging = false;
     band->hide();
-    currentX = event->pos().x();
+    currentX = QtCompat::mousePos(event).x();
     if (wasDragging) {
         const double lo = std::min(pressX, currentX);
         const double hi = std::max(pressX, currentX);

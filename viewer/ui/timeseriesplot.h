@@ -23,13 +23,7 @@ class QListWidgetItem;
 class QRubberBand;
 class Tooltip;
 
-namespace QtCharts {
-class QCategoryAxis;
-class QChart;
-class QDateTimeAxis;
-class QLineSeries;
-class QValueAxis;
-}
+#include "chartscompat.h"
 
 // Active users over time, one line per key serial, on a date-time x axis.
 // Dragging across the plot asks for a narrower range (rangeRequested), the

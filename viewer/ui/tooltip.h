@@ -6,9 +6,7 @@
 #include <QRectF>
 #include <QString>
 
-namespace QtCharts {
-class QChart;
-}
+#include "chartscompat.h"
 
 // Callout bubble on a chart pointing at one data point (anchor in chart
 // values). It sits beside the point, inside the plot area: right of and

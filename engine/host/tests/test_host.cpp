@@ -157,20 +157,24 @@ TEST(Plot, ChartsNameTheirUnitsMarkTheirCurvesAndKnowTension) {
   EXPECT_TRUE(cpt_settlement.Has("METHOD:"));  // the end of the wrapped legend title
 }
 
-// Qt is the charts module's: the host loads it for --plot only, and a
-// --plot without the module stops before the run.
+// Qt is the charts module's: the host loads it for --plot only, the Qt the
+// module was built with and no other, and a --plot without the module stops
+// before the run.
 TEST(Plot, QtIsLoadedOnlyForTheCharts) {
   const std::string input = "'" + std::string(KORVA_EXAMPLES) + "/general_english.dat'";
   const fs::path log = Scratch() / "loaded.log";
-  const auto loads_qt = [&](const std::string& arguments) {
+  const auto loaded = [&](const std::string& arguments) {
     EXPECT_EQ(RunHost(input + " " + arguments + " --out '" + (Scratch() / "loaded").string() + "'", log,
                       "env LD_DEBUG=files"),
               0)
         << ReadText(log);
-    return ReadText(log).find("libQt5") != std::string::npos;
+    return ReadText(log);
   };
-  EXPECT_FALSE(loads_qt("--csv"));
-  EXPECT_TRUE(loads_qt("--plot"));
+  const std::string plain = loaded("--csv");
+  EXPECT_EQ(plain.find("libQt"), std::string::npos);
+  const std::string plot = loaded("--plot");
+  EXPECT_NE(plot.find(KORVA_QT_LIBRARY), std::string::npos);
+  EXPECT_EQ(plot.find(KORVA_OTHER_QT_LIBRARY), std::string::npos);
 
   const fs::path out = Scratch() / "nomodule";
   EXPECT_EQ(RunHost(input + " --plot --out '" + out.string() + "'", log, "env KORVA_CHARTS=/nonexistent/korva_charts.so"),

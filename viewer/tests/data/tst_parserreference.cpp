@@ -5,6 +5,7 @@
 
 #include "logdata.h"
 #include "logfields.h"
+#include "qtcompat.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -359,14 +360,15 @@ void TestParserReference::growthAtAnyCut()
     QFile f(example);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
+    const int size = QtCompat::intSize(log);
     const LogData whole(example.toUtf8());
-    for (int cut : {1, log.size() / 3, log.size() / 2 + 7, log.size() - 500}) {
+    for (int cut : {1, size / 3, size / 2 + 7, size - 500}) {
         const QString path = dir.filePath("example.log");
         writeFile(path, log.left(cut));
         LogData growing(path.toUtf8());
         int at = cut;
-        while (at < log.size()) {
-            const int to = cut < log.size() - 1000 ? log.size() : qMin(log.size(), at + 1 + next(90));
+        while (at < size) {
+            const int to = cut < size - 1000 ? size : qMin(size, at + 1 + next(90));
             writeFile(path, log.mid(at, to - at), QIODevice::Append);
             QVERIFY(growing.reloadIfGrown());
             at = to;

@@ -255,7 +255,7 @@ void TestDashboard::linesStartWithWhatIsOpen()
     SETTLE(d);
     const auto points = [&d](const char *name) {
         const SeriesRecord &r = d.plot()->records().at(name);
-        return r.series ? r.series->pointsVector() : QVector<QPointF>();
+        return r.series ? QtCompat::seriesPoints(r.series) : QVector<QPointF>();
     };
     const auto ms = [](const QDateTime &t) { return double(t.toMSecsSinceEpoch()); };
 
@@ -473,7 +473,7 @@ void TestDashboard::dragZoomsAndUpdatesBar()
     const QPoint from = pixelOf(d.plot(), now.addSecs(-3 * 3600), 1);
     const QPoint to = pixelOf(d.plot(), now.addSecs(-3600), 1);
     QTest::mousePress(d.plot()->viewport(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, d.plot()->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d.plot()->viewport(), &move);
     QTest::mouseRelease(d.plot()->viewport(), Qt::LeftButton, {}, to);
     SETTLE(d);

@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(colours, QList<QColor>({PlotMath::keyPalette().at(0), PlotMath::keyPalette().at(1),
                                          PlotMath::totalColour()}));
         // Steps: hours at N or more over (N - 1, N], then down to 0.
-        QCOMPARE(static_cast<QLineSeries *>(series.at(0))->pointsVector(),
+        QCOMPARE(QtCompat::seriesPoints(static_cast<QLineSeries *>(series.at(0))),
                  QVector<QPointF>({{0, 1}, {1, 1}, {1, 0.25}, {2, 0.25}, {2, 0}}));
         const auto *seats = qobject_cast<QValueAxis *>(dialog.chart()->axes(Qt::Horizontal).value(0));
         QVERIFY(seats);

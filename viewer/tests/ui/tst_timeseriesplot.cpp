@@ -118,7 +118,7 @@ void TestTimeSeriesPlot::addSeriesRecordsPointsAndBounds()
     QCOMPARE(rec.times.size(), 2);
     QCOMPARE(rec.times[1], qint64(b + 60));
     // Drawn as a step: 2 holds until the next sample, then rises to 5.
-    QCOMPARE(rec.series->pointsVector(),
+    QCOMPARE(QtCompat::seriesPoints(rec.series),
              QVector<QPointF>({{b * 1000.0, 2}, {(b + 60) * 1000.0, 2}, {(b + 60) * 1000.0, 5}}));
     QCOMPARE(rec.series->name(), QString("111"));
     QCOMPARE(plot.chart()->series().size(), 2);
@@ -286,7 +286,7 @@ void TestTimeSeriesPlot::refreshDrawsTheSameAsAFreshPlot()
         users = std::max(0.0, users + random.bounded(3) - 1);
         full.values.append(users);
     }
-    const auto drawn = [](TimeSeriesPlot &plot) { return plot.records().at("111").series->pointsVector(); };
+    const auto drawn = [](TimeSeriesPlot &plot) { return QtCompat::seriesPoints(plot.records().at("111").series); };
     const auto prefix = [&full](int count) {
         return PlotSeries{full.times.mid(0, count), full.values.mid(0, count)};
     };
@@ -334,7 +334,7 @@ void TestTimeSeriesPlot::showSeriesDrawsStepsTooltipsReportSamples()
 
     const SeriesRecord &record = plot.records().at("111");
     QCOMPARE(record.times.size(), 5);
-    const QVector<QPointF> drawn = record.series->pointsVector();
+    const QVector<QPointF> drawn = QtCompat::seriesPoints(record.series);
     QCOMPARE(drawn.size(), 10);
     QCOMPARE(drawn[1], QPointF((b + 20 * h + 120) * 1000.0, 1));   // corner: still 1 at 20:02
     QCOMPARE(drawn[2], QPointF((b + 20 * h + 120) * 1000.0, 2));
@@ -361,7 +361,7 @@ void TestTimeSeriesPlot::oneSampleAndEmptyRangeStillShow()
     // One sample: a flat line to the end of the range.
     plot.showSeries({{"111", {{b + 600}, {2}}}, {"total", {{b + 600}, {2}}}}, {}, b, b + 3600);
     QCOMPARE(plot.chart()->series().size(), 1);
-    QCOMPARE(plot.records().at("111").series->pointsVector(),
+    QCOMPARE(QtCompat::seriesPoints(plot.records().at("111").series),
              QVector<QPointF>({{(b + 600) * 1000.0, 2}, {(b + 3600) * 1000.0, 2}}));
     // A sample at the very end: a marked point.
     plot.showSeries({{"111", {{b + 3600}, {2}}}, {"total", {{b + 3600}, {2}}}}, {}, b, b + 3600);
@@ -447,7 +447,7 @@ void TestTimeSeriesPlot::tooltipStaysInPlotAndFollowsZoom()
     const QRectF area = plot.chart()->plotArea();
 
     const auto hover = [&plot](const QPoint &at) {
-        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, plot.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(plot.viewport(), &move);
     };
     hover(pixelOf(plot, (b + 3540) * 1000.0, 9));
@@ -487,7 +487,7 @@ void TestTimeSeriesPlot::tooltipFitsLongKeysAndGoesWithThePointer()
     plot.showSeries({{key, {{b + 60, b + 3500}, {1, 7}}}}, {}, b, b + 3600);
     const QRectF area = plot.chart()->plotArea();
     const auto hover = [&plot](const QPoint &at) {
-        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, plot.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(plot.viewport(), &move);
     };
     hover(pixelOf(plot, (b + 3500) * 1000.0, 7));
@@ -696,7 +696,7 @@ void TestTimeSeriesPlot::dragEmitsOrderedRangeAndMovesTooltip()
     QSignalSpy spy(&plot, &TimeSeriesPlot::rangeRequested);
     // Drag from the middle leftwards.
     QTest::mousePress(plot.viewport(), Qt::LeftButton, {}, middle);
-    QMouseEvent move(QEvent::MouseMove, left, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, left, plot.viewport()->mapToGlobal(left), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(plot.viewport(), &move);
     QVERIFY(plot.rubberBand()->isVisible());
     QCOMPARE(plot.rubberBand()->geometry().left(), left.x());
