@@ -91,3 +91,16 @@ bool parseDateOption(const QByteArray &text, bool endOfDay, qint64 &seconds)
     seconds = t;
     return true;
 }
+
+bool splitOption(const QByteArray &arg, QByteArray &name, QByteArray &value)
+{
+    const int eq = arg.indexOf('=');
+    if (arg.startsWith("--") && eq > 2) {
+        name = arg.left(eq);
+        value = arg.mid(eq + 1);
+        return true;
+    }
+    name = arg;
+    value.clear();
+    return false;
+}

@@ -22,3 +22,8 @@ QByteArray localStamp(qint64 t);
 // local time. A date alone is the start of that day, or with `endOfDay` the
 // start of the next one. False when the text is not such a date or time.
 bool parseDateOption(const QByteArray &text, bool endOfDay, qint64 &seconds);
+
+// An argument of the command-line tools as "--name=VALUE" (true, with
+// `name` and `value` set) or anything else (false; `name` is the whole
+// argument and `value` empty, the value being the next argument).
+bool splitOption(const QByteArray &arg, QByteArray &name, QByteArray &value);

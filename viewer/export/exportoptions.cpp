@@ -83,15 +83,9 @@ bool parseExportArguments(const QVector<QByteArray> &args, ExportOptions &option
         }
 
         // --name VALUE or --name=VALUE
-        QByteArray name = arg;
+        QByteArray name;
         QByteArray value;
-        bool haveValue = false;
-        const int eq = arg.indexOf('=');
-        if (arg.startsWith("--") && eq > 2) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-            haveValue = true;
-        }
+        const bool haveValue = splitOption(arg, name, value);
         static const char *const known[] = {"--listen", "--labels", "--interval", "--backfill",
                                             "--from", "--to", "--step", "--series-label"};
         bool isKnown = false;

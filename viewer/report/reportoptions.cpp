@@ -55,15 +55,9 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
         }
 
         // --name VALUE or --name=VALUE
-        QByteArray name = arg;
+        QByteArray name;
         QByteArray value;
-        bool haveValue = false;
-        const int eq = arg.indexOf('=');
-        if (arg.startsWith("--") && eq > 2) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-            haveValue = true;
-        }
+        const bool haveValue = splitOption(arg, name, value);
         if (name == "--need") {
             error = QStringLiteral("--need takes no value");
             return false;
