@@ -17,9 +17,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QSemaphore>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,6 +62,9 @@ private slots:
     void keyboard();
     void pieMenuFromKeyboard();
     void tabOrder();
+    void windowStateKeptAcrossRestart();
+    void lastLogMissingAtStart();
+    void windowStateIsTheUsersOwn();
 
 private:
     static QString appFile(const QString &relative)
@@ -78,6 +86,8 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    // Nothing here reaches the real user's configuration folder.
+    QStandardPaths::setTestModeEnabled(true);
     qunsetenv("WINDIR");
     qunsetenv("windir");
     for (const QString &rel : owned) {
@@ -257,6 +267,37 @@ void TestMainWindow::labelsFollowFlag()
         QCOMPARE(w.dashboardWidget()->keyLabels().value("111"), QString("Lab PC"));
 }
 
+// Answers the next file dialog: choose `choice`, or cancel when it is
+// empty; `seen` looks at the dialog first.
+static void answerFileDialog(const QString &choice, std::function<void(QFileDialog *)> seen = {})
+{
+    QTimer::singleShot(50, [choice, seen] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (seen)
+                seen(dialog);
+            if (choice.isEmpty()) {
+                dialog->reject();
+            } else {
+                // Wait until the dialog has listed the directory (it
+                // applies its own preselection then), and type the choice
+                // into its file name field, as a user would.
+                auto *model = dialog->findChild<QFileSystemModel *>();
+                QVERIFY(model);
+                const QModelIndex dirIndex = model->index(QFileInfo(choice).absolutePath());
+                QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(dirIndex) >= 2, 10000);
+                QTest::qWait(100);
+                auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+                QVERIFY(edit);
+                edit->setText(QFileInfo(choice).fileName());
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        }
+    });
+}
+
 void TestMainWindow::openLogFileDialog()
 {
     const QString first = dir.filePath("first.log");
@@ -270,36 +311,14 @@ void TestMainWindow::openLogFileDialog()
     QCOMPARE(w.windowTitle(), first);
     auto *action = w.findChild<QAction *>("actionLogFile");
 
-    // Answers the file dialog: choose `choice`, or cancel when it is empty.
     QString filter;
     QString caption;
     QStringList preselected;
-    auto answer = [&](const QString &choice) {
-        QTimer::singleShot(50, [&, choice] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<QFileDialog *>(top);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                filter = dialog->nameFilters().join(";");
-                caption = dialog->windowTitle();
-                preselected = dialog->selectedFiles();
-                if (choice.isEmpty()) {
-                    dialog->reject();
-                } else {
-                    // Wait until the dialog has listed the directory (it
-                    // applies its own preselection then), and type the choice
-                    // into its file name field, as a user would.
-                    auto *model = dialog->findChild<QFileSystemModel *>();
-                    QVERIFY(model);
-                    const QModelIndex dirIndex = model->index(QFileInfo(choice).absolutePath());
-                    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(dirIndex) >= 2, 10000);
-                    QTest::qWait(100);
-                    auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
-                    QVERIFY(edit);
-                    edit->setText(QFileInfo(choice).fileName());
-                    QMetaObject::invokeMethod(dialog, "accept");
-                }
-            }
+    const auto answer = [&](const QString &choice) {
+        answerFileDialog(choice, [&](QFileDialog *dialog) {
+            filter = dialog->nameFilters().join(";");
+            caption = dialog->windowTitle();
+            preselected = dialog->selectedFiles();
         });
     };
 
@@ -529,6 +548,109 @@ void TestMainWindow::tabOrder()
     QTest::keyClick(&w, Qt::Key_7, Qt::ControlModifier);
     QCOMPARE(chain(), QStringList({"pie", "presetButton", "zoomOutButton", "fromEdit", "toEdit", "applyButton",
                                    "cancelButton", "keys"}));
+}
+
+void TestMainWindow::windowStateKeptAcrossRestart()
+{
+    QTemporaryDir stateDir;
+    const QString statePath = stateDir.filePath("tallyscope.ini");
+    const auto state = [&] { return std::make_unique<QSettings>(statePath, QSettings::IniFormat); };
+    const QString hand = dir.filePath("hand.log");
+    write(hand, "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n"
+                "03/14/2022,09:00:05,Client logon,10.0.0.6,x,PC,222\n"
+                "03/14/2022,09:30:00,Client logon,10.0.0.7,x,PC,222\n");
+    const QDateTime from(QDate(2022, 3, 14), QTime(8, 0));
+    const QDateTime to(QDate(2022, 3, 14), QTime(10, 0));
+
+    QRect geometry;
+    QList<int> splitterSizes;
+    {
+        MainWindow w(nullptr, state());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Dashboard *d = w.dashboardWidget();
+        w.setGeometry(60, 50, 720, 540);
+        // Opened by hand; the line of key 222 hidden with a legend click;
+        // the splitter moved; "Past month" chosen.
+        answerFileDialog(hand);
+        w.findChild<QAction *>("actionLogFile")->trigger();
+        SETTLE(w);
+        QCOMPARE(d->logFileName(), hand);
+        d->updatePlots(from, to);
+        SETTLE(w);
+        QLegendMarker *marker = nullptr;
+        for (QAbstractSeries *line : d->plot()->chart()->series())
+            if (line->name() == "222")
+                marker = d->plot()->chart()->legend()->markers(line).value(0);
+        QVERIFY(marker);
+        emit marker->clicked();
+        auto *splitter = d->findChild<QSplitter *>();
+        splitter->setSizes({170, 300});
+        QTest::qWait(20);
+        splitterSizes = splitter->sizes();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(d->dateRange()->presetSeconds(), qint64(2592000));
+        geometry = w.geometry();
+        QVERIFY(w.close());
+    }
+
+    MainWindow w(nullptr, state());
+    Dashboard *d = w.dashboardWidget();
+    QCOMPARE(d->logFileName(), hand);
+    QCOMPARE(w.windowTitle(), hand);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.geometry(), geometry);
+    QCOMPARE(d->findChild<QSplitter *>()->sizes(), splitterSizes);
+    QCOMPARE(d->dateRange()->presetSeconds(), qint64(2592000));
+    QCOMPARE(d->dateRange()->findChild<QToolButton *>("presetButton")->text(), QString("Past month"));
+    QCOMPARE(d->displayedRange().first.secsTo(d->displayedRange().second), qint64(2592000));
+    QVERIFY(d->followsNow());
+    QCOMPARE(d->plot()->hiddenSeriesKeys(), QSet<QByteArray>({"222"}));
+    d->updatePlots(from, to);
+    SETTLE(w);
+    QStringList visible;
+    for (QAbstractSeries *line : d->plot()->chart()->series())
+        visible << line->name() + (line->isVisible() ? "" : " hidden");
+    QCOMPARE(visible, QStringList({"111", "222 hidden", "total"}));
+    QCOMPARE(w.statusNotice(), QString());
+}
+
+void TestMainWindow::lastLogMissingAtStart()
+{
+    // The log opened last is gone: the default log is read, and the status
+    // bar says so.
+    QTemporaryDir stateDir;
+    const QString statePath = stateDir.filePath("tallyscope.ini");
+    const QString gone = dir.filePath("gone.log");
+    {
+        QSettings state(statePath, QSettings::IniFormat);
+        state.setValue("log/lastOpened", gone);
+    }
+    write(appFile("QuorvexServer/QuorvexServer.log"), "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n");
+    MainWindow w(nullptr, std::make_unique<QSettings>(statePath, QSettings::IniFormat));
+    SETTLE(w);
+    QCOMPARE(w.dashboardWidget()->logFileName(), defaultLogPath());
+    QCOMPARE(w.statusNotice(), "The log opened last, " + QDir::toNativeSeparators(gone)
+                                   + ", is not there; the default log is read instead.");
+    QVERIFY(!w.statusBar()->isHidden());
+    // Kept for when it is back: only a log opened by hand replaces it.
+    QVERIFY(w.close());
+    QCOMPARE(QSettings(statePath, QSettings::IniFormat).value("log/lastOpened").toString(), gone);
+}
+
+void TestMainWindow::windowStateIsTheUsersOwn()
+{
+    // The program's window state: an INI file in the user's configuration
+    // folder, not beside the program with conf.ini.
+    const std::unique_ptr<QSettings> state = MainWindow::userWindowState();
+    QCOMPARE(state->format(), QSettings::IniFormat);
+    QCOMPARE(state->scope(), QSettings::UserScope);
+    QCOMPARE(state->fileName(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                    + "/VARDEN/tallyscope.ini");
+    QVERIFY(!state->fileName().startsWith(QCoreApplication::applicationDirPath()));
 }
 
 QTEST_MAIN(TestMainWindow)
