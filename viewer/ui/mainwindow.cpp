@@ -238,7 +238,7 @@ void MainWindow::setNotice(Notice about, const QString &text)
 void MainWindow::updateStatusBar()
 {
     const QStringList texts = notices.values();
-    const QString text = texts.join(QStringLiteral("  "));
+    const QString text = texts.join(QStringLiteral("  |  "));
     if (noticeLabel->text() != text) {
         noticeLabel->setText(text);
         noticeLabel->setToolTip(texts.join(QLatin1Char('\n')));

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPair>
+#include <QSettings>
 
 #include <memory>
 
@@ -16,7 +17,6 @@ class MainWindow;
 class Dashboard;
 class QLabel;
 class QProgressBar;
-class QSettings;
 struct ViewAnswer;
 struct WindowState;
 
@@ -61,8 +61,9 @@ private slots:
     void loadAnswered(quint64 ticket);
 
 private:
-    // What a notice in the status bar is about; each has at most one.
-    enum class Notice { LastLog, Settings, LogContent };
+    // What a notice in the status bar is about; each has at most one. They
+    // are shown in this order: what explains the data shown first.
+    enum class Notice { LogContent, LastLog, Settings };
 
     // The plotted range, ending at the present at the latest.
     QPair<QDateTime, QDateTime> rangeForDialogs() const;

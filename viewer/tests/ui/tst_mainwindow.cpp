@@ -502,7 +502,8 @@ void TestMainWindow::pieMenuFromKeyboard()
         m->close();
     });
     // The menu key, as the platform hands it to the widget with the focus.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, d->pie()->rect().center());
+    const QPoint middle = d->pie()->rect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, d->pie()->mapToGlobal(middle));
     QApplication::sendEvent(QApplication::focusWidget(), &menuKey);
     QTRY_COMPARE(offered, QStringList({"Show latest"}));
 }
