@@ -71,6 +71,7 @@ private:
     {
         return QCoreApplication::applicationDirPath() + "/" + relative;
     }
+    bool showActive(MainWindow &w, const QString &log);
     static void write(const QString &path, const QByteArray &content)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -81,6 +82,8 @@ private:
     }
 
     QTemporaryDir dir;
+    // A log of one session, on key 111 at 2022-03-14 09:00.
+    const QByteArray oneLogon = "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n";
     const QStringList owned{"conf.ini", "QuorvexServer/QuorvexServer.log"};
 };
 
@@ -172,9 +175,7 @@ void TestMainWindow::titleWithoutLog()
 
 void TestMainWindow::titleNamesLogShown()
 {
-    const QByteArray logon = "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n";
-    const QString defaultLog = appFile("QuorvexServer/QuorvexServer.log");
-    write(defaultLog, logon);
+    write(appFile("QuorvexServer/QuorvexServer.log"), oneLogon);
 
     MainWindow w;
     QCOMPARE(w.windowTitle(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
@@ -210,7 +211,7 @@ void TestMainWindow::noLogLinesSaid()
     write(bin, binary);
     write(text, "a,b,c,d,e,f,g\nsome notes, not a log\n");
     write(empty, QByteArray());
-    write(log, "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n");
+    write(log, oneLogon);
 
     MainWindow w;
     SETTLE(w);
@@ -236,7 +237,7 @@ void TestMainWindow::noLogLinesSaid()
     QVERIFY(!w.statusNotice().isEmpty());
     QFile grow(text);
     QVERIFY(grow.open(QIODevice::Append));
-    grow.write("03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n");
+    grow.write(oneLogon);
     grow.close();
     QTRY_COMPARE_WITH_TIMEOUT(w.statusNotice(), QString(), 10000);
     QVERIFY(w.statusBar()->isHidden());
@@ -402,6 +403,18 @@ static void whenUp(std::function<void(T *)> act, int tries = 500)
     });
 }
 
+// Shows the window reading `log` (written with one logon), active, once the
+// log is read.
+bool TestMainWindow::showActive(MainWindow &w, const QString &log)
+{
+    write(log, oneLogon);
+    w.dashboardWidget()->setLogFile(log);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w)
+        && QTest::qWaitFor([&] { return !w.dashboardWidget()->busy(); }, 10000);
+}
+
 void TestMainWindow::menusFromKeyboard()
 {
     MainWindow w;
@@ -431,13 +444,8 @@ void TestMainWindow::menusFromKeyboard()
 void TestMainWindow::keyboard()
 {
     const QString log = dir.filePath("keys.log");
-    write(log, "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n");
     MainWindow w;
-    w.dashboardWidget()->setLogFile(log);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    SETTLE(w);
+    QVERIFY(showActive(w, log));
     Dashboard *d = w.dashboardWidget();
 
     // The range presets: Ctrl+1 is "Past day", following the present.
@@ -483,13 +491,8 @@ void TestMainWindow::keyboard()
 void TestMainWindow::pieMenuFromKeyboard()
 {
     const QString log = dir.filePath("pie.log");
-    write(log, "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n");
     MainWindow w;
-    w.dashboardWidget()->setLogFile(log);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    SETTLE(w);
+    QVERIFY(showActive(w, log));
     Dashboard *d = w.dashboardWidget();
     // The pie's context menu key offers "Show latest" for a past instant.
     d->showActiveUsers(time_t(QDateTime(QDate(2022, 3, 14), QTime(9, 30)).toSecsSinceEpoch()));
@@ -557,8 +560,8 @@ void TestMainWindow::windowStateKeptAcrossRestart()
     const QString statePath = stateDir.filePath("tallyscope.ini");
     const auto state = [&] { return std::make_unique<QSettings>(statePath, QSettings::IniFormat); };
     const QString hand = dir.filePath("hand.log");
-    write(hand, "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n"
-                "03/14/2022,09:00:05,Client logon,10.0.0.6,x,PC,222\n"
+    write(hand, oneLogon
+                + "03/14/2022,09:00:05,Client logon,10.0.0.6,x,PC,222\n"
                 "03/14/2022,09:30:00,Client logon,10.0.0.7,x,PC,222\n");
     const QDateTime from(QDate(2022, 3, 14), QTime(8, 0));
     const QDateTime to(QDate(2022, 3, 14), QTime(10, 0));
@@ -630,7 +633,7 @@ void TestMainWindow::lastLogMissingAtStart()
         QSettings state(statePath, QSettings::IniFormat);
         state.setValue("log/lastOpened", gone);
     }
-    write(appFile("QuorvexServer/QuorvexServer.log"), "03/14/2022,09:00:00,Client logon,10.0.0.5,x,PC,111\n");
+    write(appFile("QuorvexServer/QuorvexServer.log"), oneLogon);
     MainWindow w(nullptr, std::make_unique<QSettings>(statePath, QSettings::IniFormat));
     SETTLE(w);
     QCOMPARE(w.dashboardWidget()->logFileName(), defaultLogPath());
