@@ -26,6 +26,10 @@ python3 "$root/scripts/demo.d/redate_log.py" "$log" "$log.new"
 mv "$log.new" "$log"
 
 shot="$OUT/tallyscope.png"
+# The window as it first opens, whatever this user's own window state.
+config="$(mktemp -d)"
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME="$config"
 run_and_shoot='
   "$1" & app=$!
   sleep 6

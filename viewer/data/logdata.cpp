@@ -605,3 +605,8 @@ qint64 LogData::serverStarts() const
 {
     return model->parser.serverStarts();
 }
+
+qint64 LogData::eventLines() const
+{
+    return model->parser.eventLines();
+}

@@ -110,6 +110,9 @@ public:
     // and server starts.
     QHash<QByteArray, qint64> logonsByKey() const;
     qint64 serverStarts() const;
+    // Lines read with an event of the key server (start, logon, logoff,
+    // connect); 0 for a file of other text or of binary data.
+    qint64 eventLines() const;
 
     const QByteArray &path() const { return logPath; }
     qint64 position() const { return readPosition; }

@@ -410,6 +410,8 @@ void LogParser::apply(const Line &line)
 {
     if (stopped)
         return;
+    if (line.event != Event::Other)
+        ++events;
     const qint64 t = line.seconds;
     const std::string_view date(line.date, line.dateLength);
     const std::string_view timeOfDay(line.time, line.timeLength);

@@ -177,6 +177,9 @@ public:
         }
     }
     qint64 serverStarts() const { return starts; }
+    // Lines read whose event is one of the key server's (server start,
+    // client logon, logoff or connect): none in a file that is no log.
+    qint64 eventLines() const { return events; }
 
     // Bytes of memory held by the parser state (an estimate; texts shared
     // with the store are not counted).
@@ -233,6 +236,7 @@ private:
     StampText lastConnectStamp;
     qint32 logonsThisSecond = 0;
     qint64 starts = 0;        // server start lines read
+    qint64 events = 0;        // lines with a known event read
 
     LineReader reader;
 

@@ -36,7 +36,7 @@ bool longEnough(const QDateTime &t0, const QDateTime &t1)
 
 } // namespace
 
-Dashboard::Dashboard(QWidget *parent)
+Dashboard::Dashboard(QWidget *parent, const QString &logPath)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout();
@@ -85,11 +85,11 @@ Dashboard::Dashboard(QWidget *parent)
     const QDateTime now = QDateTime::currentDateTime();
     range = qMakePair(now.addDays(-7), now);
 
-    // The window shows at once, empty; the default log fills it once parsed.
+    // The window shows at once, empty; the log fills it once parsed.
     connect(&log, &LogService::answered, this, &Dashboard::showAnswer);
     showPlot(SeriesMap(), {}, toSeconds(range.first), toSeconds(range.second));
     pieChart->setClientCounts(ClientMap());
-    currentPath = defaultLogPath().toUtf8();
+    currentPath = (logPath.isEmpty() ? defaultLogPath() : logPath).toUtf8();
     ViewQuery first = rangeQuery(range.first, range.second);
     first.latestClients = true;
     seriesTicket = pieTicket = log.load(currentPath, first);

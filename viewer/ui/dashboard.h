@@ -28,7 +28,8 @@ class Dashboard : public QWidget
     Q_OBJECT
 
 public:
-    explicit Dashboard(QWidget *parent = nullptr);
+    // Reads `logPath`, or the default log when it is empty.
+    explicit Dashboard(QWidget *parent = nullptr, const QString &logPath = QString());
     ~Dashboard() override;
 
     void setKeyLabels(const QHash<QString, QString> &labels);

@@ -78,16 +78,24 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
                                                " subcontrol-position: right center; right: 4px; }"));
     menu = new QMenu(presetButton);
     QAction *pastWeek = nullptr;
+    int number = 0;
     for (const Preset &preset : kPresets) {
         QAction *action = menu->addAction(tr(preset.text));
         action->setData(QVariant::fromValue<qint64>(preset.seconds));
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + number++)));
         connect(action, &QAction::triggered, this, &DateRangeSelectionWidget::preconfigDateRangeSelected);
         if (preset.seconds == 604800)
             pastWeek = action;
     }
     QAction *custom = menu->addAction(tr("Custom"));
+    custom->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + number)));
+    presetButton->setToolTip(tr("Range shown; %1 to %2 choose one")
+                                 .arg(menu->actions().first()->shortcut().toString(QKeySequence::NativeText),
+                                      custom->shortcut().toString(QKeySequence::NativeText)));
     connect(custom, &QAction::triggered, this, &DateRangeSelectionWidget::customDateRangeRequested);
     presetButton->setMenu(menu);
+    // The shortcuts work wherever the bar is shown, its menu closed.
+    addActions(menu->actions());
 
     // Runs before anyone listens: sets the text and the editors to the last week.
     pastWeek->trigger();
@@ -98,6 +106,9 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     zoomOutButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     zoomOutButton->setIcon(QIcon(QStringLiteral(":/img/zoomer.png")));
     zoomOutButton->setIconSize(QSize(20, 20));
+    zoomOutButton->setShortcut(QKeySequence::ZoomOut);
+    zoomOutButton->setToolTip(tr("Zoom out (%1)").arg(zoomOutButton->shortcut().toString(QKeySequence::NativeText)));
+    zoomOutButton->setAccessibleName(tr("Zoom out"));
 
     leadLabel = new QLabel();
     auto *row = new QHBoxLayout();
@@ -123,6 +134,7 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     applyButton->setObjectName(QStringLiteral("applyButton"));
     cancelButton = new QPushButton(tr("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
     grid->addWidget(applyButton, 0, 5);
     grid->addWidget(cancelButton, 0, 6);
     rangeHint = new QLabel();
@@ -140,6 +152,23 @@ DateRangeSelectionWidget::DateRangeSelectionWidget(const QDateTime &from, const 
     connect(zoomOutButton, &QToolButton::clicked, this, &DateRangeSelectionWidget::zoomOutButtonClicked);
 
     customRangeBox->hide();
+    setTabOrder(presetButton, zoomOutButton);
+    setTabOrder(zoomOutButton, fromEdit);
+    setTabOrder(fromEdit, toEdit);
+    setTabOrder(toEdit, applyButton);
+    setTabOrder(applyButton, cancelButton);
+}
+
+bool DateRangeSelectionWidget::choosePreset(qint64 seconds)
+{
+    for (QAction *action : menu->actions()) {
+        bool ok = false;
+        if (action->data().toLongLong(&ok) == seconds && ok) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 void DateRangeSelectionWidget::showRange(const QDateTime &t0, const QDateTime &t1)
@@ -162,12 +191,16 @@ void DateRangeSelectionWidget::preconfigDateRangeSelected()
     const QDateTime now = QDateTime::currentDateTime();
     showRange(now.addSecs(-secs), now);
     presetButton->setText(action->text());
+    chosenPreset = secs;
     emit latestDataRequested(secs);
 }
 
 void DateRangeSelectionWidget::customDateRangeRequested()
 {
     customRangeBox->setVisible(customRangeBox->isHidden());
+    // Chosen from the keyboard, the box is ready for typing.
+    if (customRangeBox->isVisible())
+        fromEdit->setFocus(Qt::ShortcutFocusReason);
 }
 
 void DateRangeSelectionWidget::applyButtonClicked()

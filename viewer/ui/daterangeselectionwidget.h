@@ -22,7 +22,13 @@ public:
 
     void showRange(const QDateTime &t0, const QDateTime &t1);
 
+    // The preset ranges and "Custom", with their shortcuts (Ctrl+1 to Ctrl+7).
     QMenu *presetMenu() const { return menu; }
+    // The length of the preset range chosen last, in seconds (a week at start).
+    qint64 presetSeconds() const { return chosenPreset; }
+    // Chooses the preset of that length as its menu entry does; false when
+    // there is none.
+    bool choosePreset(qint64 seconds);
 
 signals:
     void dateRangeChanged(QDateTime t0, QDateTime t1);
@@ -47,4 +53,5 @@ private:
     QLabel *leadLabel = nullptr;
     QLabel *rangeHint = nullptr;   // says what Apply does with a reversed or empty range
     QMenu *menu = nullptr;
+    qint64 chosenPreset = 0;
 };

@@ -113,6 +113,8 @@ void LogWorker::answer(ViewAnswer::Kind kind, quint64 ticket, bool changed, cons
     a.query = q;
     if (data) {
         a.path = data->path();
+        a.bytesRead = data->position();
+        a.eventLines = data->eventLines();
         if (q.latestClients)
             a.clients = data->latestReadableClients();
         else if (q.clientsAt)

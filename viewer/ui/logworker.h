@@ -40,6 +40,8 @@ struct ViewAnswer
     SeriesMap series;       // query.series
     QHash<QByteArray, double> held;   // and per key the users held at query.start
     KeyList keys;           // every key serial, after a load or a read growth
+    qint64 bytesRead = 0;   // of the model's file, up to where it was read
+    qint64 eventLines = 0;  // lines read with a key server event (LogData::eventLines)
 };
 
 Q_DECLARE_METATYPE(ViewQuery)

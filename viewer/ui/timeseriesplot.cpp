@@ -786,6 +786,16 @@ void TimeSeriesPlot::setLineVisible(QLineSeries *line, bool visible)
     placeTooltip();
 }
 
+void TimeSeriesPlot::setHiddenSeriesKeys(const QSet<QByteArray> &keys)
+{
+    hiddenKeys = keys;
+    for (QLineSeries *line : shown) {
+        const bool visible = !keys.contains(line->property(kKeyProperty).toByteArray());
+        if (line->isVisible() != visible)
+            setLineVisible(line, visible);
+    }
+}
+
 PlotPoint TimeSeriesPlot::nearestPoint(double x, double y) const
 {
     PlotPoint result;

@@ -85,6 +85,10 @@ public:
     // box to hide or show each line.
     QListWidget *keyList() const { return legendList; }
     QRubberBand *rubberBand() const { return band; }
+    // Keys whose lines the user has hidden; a key hidden here stays hidden
+    // whenever it has a line.
+    const QSet<QByteArray> &hiddenSeriesKeys() const { return hiddenKeys; }
+    void setHiddenSeriesKeys(const QSet<QByteArray> &keys);
 
 signals:
     void rangeRequested(QDateTime t0, QDateTime t1);

@@ -10,9 +10,11 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
+#include <vector>
 
 UsageHistoryDialog::UsageHistoryDialog(LogService *log, const QDateTime &start,
                                        const QDateTime &end, QWidget *parent)
@@ -30,6 +32,12 @@ UsageHistoryDialog::UsageHistoryDialog(LogService *log, const QDateTime &start,
 
     ui->tableView->setModel(model.get());
     ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    // Copies every row; Ctrl+C and the context menu copy the cells selected.
+    QPushButton *copyButton = ui->buttonBox->addButton(tr("Copy Table"), QDialogButtonBox::ActionRole);
+    copyButton->setObjectName(QStringLiteral("copyButton"));
+    copyButton->setAutoDefault(false);
+    connect(copyButton, &QPushButton::clicked, this, &UsageHistoryDialog::copyWholeTableToClipboard);
 
     copyShortcut = std::make_unique<QShortcut>(QKeySequence::Copy, ui->tableView);
     connect(copyShortcut.get(), &QShortcut::activated, this,
@@ -57,26 +65,56 @@ void UsageHistoryDialog::dateTimeChanged()
     model->setRange(ui->startDateTime->dateTime(), ui->endDateTime->dateTime());
 }
 
-void UsageHistoryDialog::copyTableSelectionToClipboard()
+QString UsageHistoryDialog::headerLine(const std::vector<int> &columns) const
 {
-    QModelIndexList indexes = ui->tableView->selectionModel()->selectedIndexes();
+    QStringList names;
+    for (int column : columns)
+        names << model->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return names.join(QLatin1Char('\t'));
+}
+
+QString UsageHistoryDialog::copyText(QModelIndexList indexes) const
+{
     if (indexes.isEmpty())
-        return;
+        return QString();
     std::sort(indexes.begin(), indexes.end(), [](const QModelIndex &a, const QModelIndex &b) {
         return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
     });
 
-    QString text;
-    int previousRow = indexes.first().row();
-    bool first = true;
+    // The header row names the columns copied, on one line each.
+    std::vector<int> columns;
+    for (const QModelIndex &index : qAsConst(indexes))
+        columns.push_back(index.column());
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    QString text = headerLine(columns);
+
+    int previousRow = -1;
     for (const QModelIndex &index : qAsConst(indexes)) {
-        if (!first)
-            text += index.row() == previousRow ? QLatin1Char('\t') : QLatin1Char('\n');
-        first = false;
+        text += index.row() == previousRow ? QLatin1Char('\t') : QLatin1Char('\n');
         // The cells may show a cut text; the copy takes the whole of it.
         text += index.data(AccessUsageModel::FullTextRole).toString();
         previousRow = index.row();
     }
+    return text;
+}
+
+void UsageHistoryDialog::copyTableSelectionToClipboard()
+{
+    const QModelIndexList indexes = ui->tableView->selectionModel()->selectedIndexes();
+    if (indexes.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(copyText(indexes), QClipboard::Clipboard);
+}
+
+void UsageHistoryDialog::copyWholeTableToClipboard()
+{
+    QModelIndexList indexes;
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+            indexes.append(model->index(row, column));
+    // An empty table still copies its header.
+    const QString text = indexes.isEmpty() ? headerLine({0, 1}) : copyText(indexes);
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 

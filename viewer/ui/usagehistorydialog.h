@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QModelIndexList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class AccessUsageModel;
 class LogService;
@@ -31,9 +33,15 @@ public:
 private slots:
     void dateTimeChanged();
     void copyTableSelectionToClipboard();
+    void copyWholeTableToClipboard();
     void showTableContextMenu(const QPoint &p);
 
 private:
+    // Tab-separated lines, the first naming the columns copied, then the
+    // cells (whole texts); no line feed at the end.
+    QString copyText(QModelIndexList indexes) const;
+    QString headerLine(const std::vector<int> &columns) const;
+
     Ui::UsageHistoryDialog *ui;
     std::unique_ptr<AccessUsageModel> model;
     std::unique_ptr<QShortcut> copyShortcut;

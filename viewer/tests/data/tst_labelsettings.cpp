@@ -1,8 +1,11 @@
-// conf.ini: reading with defaults, round trip, full rewrite.
+// conf.ini: reading with defaults, round trip, full rewrite, and what a
+// read or a write that fails says.
 
 #include "labelsettings.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(SettingsProblem)
 
 class TestLabelSettings : public QObject
 {
@@ -13,6 +16,10 @@ private slots:
     void roundTrip();
     void saveRewritesWholeFile();
     void readsHandWrittenFile();
+    void readProblems_data();
+    void readProblems();
+    void writeProblems_data();
+    void writeProblems();
 
 private:
     QTemporaryDir dir;
@@ -78,6 +85,109 @@ void TestLabelSettings::readsHandWrittenFile()
     const LabelSettings s = readSettings(path);
     QCOMPARE(s.enableSerialLabelMap, true);
     QCOMPARE(s.serialMap, (QHash<QString, QString>{{"42", "Front desk"}}));
+}
+
+namespace {
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = seed;
+    for (char &c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
+} // namespace
+
+void TestLabelSettings::readProblems_data()
+{
+    // How the path is made: "file" (with the content), "folder", or nothing.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<SettingsProblem>("problem");
+    QTest::newRow("missing") << "" << QByteArray() << SettingsProblem::None;
+    QTest::newRow("empty") << "file" << QByteArray() << SettingsProblem::None;
+    QTest::newRow("labels only") << "file" << QByteArray("[SerialMap]\n1=a\n") << SettingsProblem::None;
+    QTest::newRow("folder") << "folder" << QByteArray() << SettingsProblem::NotReadable;
+    QTest::newRow("10 MB of random bytes") << "file" << randomBytes(10 << 20, 1) << SettingsProblem::NotIniFormat;
+    QTest::newRow("other program's INI") << "file" << QByteArray("[window]\nwidth=3\n") << SettingsProblem::NoSettings;
+}
+
+void TestLabelSettings::readProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(SettingsProblem, problem);
+    QTemporaryDir here;
+    const QString path = here.filePath("conf.ini");
+    if (kind == "file")
+        writeFile(path, content);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    SettingsProblem got = SettingsProblem::NotWritten;
+    const LabelSettings s = readSettings(path, &got);
+    QCOMPARE(got, problem);
+    if (problem != SettingsProblem::None) {
+        QCOMPARE(s.enableSerialLabelMap, false);   // labels off
+        QVERIFY(s.serialMap.isEmpty());
+    }
+}
+
+void TestLabelSettings::writeProblems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<SettingsProblem>("problem");
+    QTest::newRow("new file") << "" << SettingsProblem::None;
+    QTest::newRow("over random bytes") << "random" << SettingsProblem::None;
+    QTest::newRow("a folder") << "folder" << SettingsProblem::NotWritten;
+    QTest::newRow("below a plain file") << "under file" << SettingsProblem::NotWritten;
+    QTest::newRow("read-only folder") << "read-only" << SettingsProblem::NotWritten;
+}
+
+void TestLabelSettings::writeProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(SettingsProblem, problem);
+    QTemporaryDir here;
+    QString path = here.filePath("conf.ini");
+    if (kind == "random") {
+        writeFile(path, randomBytes(3000, 7));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == "under file") {
+        writeFile(here.filePath("plain"), "x");
+        path = here.filePath("plain/conf.ini");
+    } else if (kind == "read-only") {
+        QVERIFY(QFile::setPermissions(here.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QFile probe(here.filePath("probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(here.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("this user writes into read-only folders (root)");
+        }
+    }
+    LabelSettings s;
+    s.enableSerialLabelMap = true;
+    s.serialMap = {{"1234", "Lab PC"}};
+    QCOMPARE(writeSettings(s, path), problem);
+    if (problem == SettingsProblem::None) {
+        SettingsProblem back = SettingsProblem::NotWritten;
+        const LabelSettings read = readSettings(path, &back);
+        QCOMPARE(back, SettingsProblem::None);
+        QCOMPARE(read.serialMap, s.serialMap);
+        QCOMPARE(read.enableSerialLabelMap, true);
+    }
+    QFile::setPermissions(here.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestLabelSettings)

@@ -59,6 +59,8 @@ private slots:
 
     void loadAndGrowth();
     void failedLoadKeepsData();
+    void eventLines_data();
+    void eventLines();
     void replacedByShorterFile();
     void replacedByLargerFile_data();
     void replacedByLargerFile();
@@ -120,6 +122,46 @@ void TestLogData::loadAndGrowth()
     QVERIFY(QFile::remove(path));
     QVERIFY(!data.reloadIfGrown());
     QCOMPARE(describe(data.totalSeries()), QString("0{A=1} 10{} 20{B=1}"));
+}
+
+void TestLogData::eventLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("events");
+    QByteArray binary;
+    for (int i = 0; i < 70000; ++i)
+        binary += char((i * 7919 + i / 13) % 256);
+    QTest::newRow("log") << line(-5, start, "0.0.0.0") + line(0, connect_, "A") + line(0, logon, "A")
+                    + line(5, "Server note", "A") + line(9, logoff, "A") << qint64(4);
+    QTest::newRow("stamp unreadable") << QByteArray("03/14/2022,9:31:xx,Client logon,C,1,PC,111\n") << qint64(1);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+    QTest::newRow("binary") << binary << qint64(0);
+    QTest::newRow("other csv") << QByteArray("a,b,c,d,e,f,g\n1,2,3,4,5,6,7\n") << qint64(0);
+}
+
+void TestLogData::eventLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, events);
+    const QString path = dir.filePath("events.log");
+    writeFile(path, content);
+    for (int threads : {1, 2}) {
+        LogData::ParseOptions options;
+        options.threads = threads;
+        options.blockBytes = 4096;
+        options.twoStagesFrom = 0;
+        LogData data(path.toUtf8(), options);
+        QCOMPARE(data.eventLines(), events);
+        // Growth counts on; an unfinished line is read as it stands, and
+        // counts once when whole.
+        writeFile(path, "\n03/14/2022,09:40:00,Client logon,B,1,PC,11", QIODevice::Append);
+        QVERIFY(data.reloadIfGrown());
+        QCOMPARE(data.eventLines(), events + 1);
+        writeFile(path, "1\n", QIODevice::Append);
+        QVERIFY(data.reloadIfGrown());
+        QCOMPARE(data.eventLines(), events + 1);
+        writeFile(path, content);
+    }
 }
 
 void TestLogData::failedLoadKeepsData()

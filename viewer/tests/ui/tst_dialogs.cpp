@@ -191,7 +191,7 @@ private slots:
         auto *menu = dialog.findChild<QMenu *>();
         QVERIFY(menu);
         menu->actions().first()->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), longName + QStringLiteral("\t0 d 00:00:10"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("IP\tTotal Usage Duration (d HH:mm:ss)\n") + longName + QStringLiteral("\t0 d 00:00:10"));
         menu->close();
     }
 
@@ -381,7 +381,34 @@ private slots:
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTest::keySequence(view, QKeySequence(QKeySequence::Copy));
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("10.0.0.2\t0 d 00:04:00\n10.0.0.1\t0 d 00:01:40"));
+                 QStringLiteral("IP\tTotal Usage Duration (d HH:mm:ss)\n"
+                                "10.0.0.2\t0 d 00:04:00\n10.0.0.1\t0 d 00:01:40"));
+    }
+
+    // "Copy Table" copies every row under the header, selection or not.
+    void copyTableButton()
+    {
+        UsageHistoryDialog dialog(log.get(), at(9, 0), at(10, 0));
+        QVERIFY(settled(*dialog.usageModel()));
+        auto *view = dialog.findChild<QTableView *>(QStringLiteral("tableView"));
+        view->selectionModel()->select(view->model()->index(1, 1), QItemSelectionModel::Select);
+        auto *copy = dialog.findChild<QPushButton *>(QStringLiteral("copyButton"));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy Table"));
+        dialog.show();
+        copy->click();
+        QVERIFY(dialog.isVisible());   // copying does not close it
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("IP\tTotal Usage Duration (d HH:mm:ss)\n10.0.0.2\t0 d 00:04:00\n"
+                                "10.0.0.1\t0 d 00:01:40\n10.0.0.3\t0 d 00:00:30"));
+
+        // An empty range: the header alone.
+        dialog.findChild<QDateTimeEdit *>(QStringLiteral("startDateTime"))->setDateTime(at(7, 0));
+        dialog.findChild<QDateTimeEdit *>(QStringLiteral("endDateTime"))->setDateTime(at(8, 0));
+        QVERIFY(settled(*dialog.usageModel()));
+        QCOMPARE(view->model()->rowCount(), 0);
+        copy->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("IP\tTotal Usage Duration (d HH:mm:ss)"));
     }
 
     void copyOneColumnFromContextMenu()
@@ -399,7 +426,8 @@ private slots:
         QAction *copy = menu->actions().first();
         QCOMPARE(copy->text(), QStringLiteral("Copy to clipboard"));
         copy->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0 d 00:04:00\n0 d 00:00:30"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Total Usage Duration (d HH:mm:ss)\n0 d 00:04:00\n0 d 00:00:30"));
         menu->close();
     }
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -104,7 +105,11 @@ private slots:
                   "03/14/2022,09:10:00,Client logoff/disconnect,10.0.0.1,x,PC1,111\n");
     }
 
-    void cleanup() { QFile::remove(confPath()); }
+    void cleanup()
+    {
+        QFile::remove(confPath());
+        QDir(confPath()).removeRecursively();
+    }
 
     void cleanupTestCase() { QDir(defaultLogDir()).removeRecursively(); }
 
@@ -186,6 +191,69 @@ private slots:
         QVERIFY(window.dashboardWidget()->keyLabels().isEmpty());
     }
 
+    // A conf.ini that cannot be read or written: the status bar says what
+    // failed and where; the labels accepted apply for the session.
+    void settingsFileProblemsShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("readNotice");
+        QTest::addColumn<QString>("saveNotice");
+        const QString path = QDir::toNativeSeparators(confPath());
+        QTest::newRow("a folder") << "folder" << "Settings not read: " + path + " cannot be read. Labels are off."
+                                  << "Settings not saved to " + path
+                                         + ": it is a folder. The new labels apply until the program ends.";
+        QTest::newRow("random bytes") << "random"
+                                      << "Settings not read: " + path
+                                             + " is not an INI file. Labels are off until the settings are saved."
+                                      << QString();
+        QTest::newRow("another program's") << "other"
+                                           << "Settings not read: " + path
+                                                  + " holds no labels. Labels are off until the settings are saved."
+                                           << QString();
+    }
+
+    void settingsFileProblemsShown()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, readNotice);
+        QFETCH(QString, saveNotice);
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(confPath()));
+        } else if (kind == "random") {
+            QByteArray bytes(10 << 20, Qt::Uninitialized);
+            quint32 x = 1;
+            for (char &c : bytes) {
+                x = x * 1664525u + 1013904223u;
+                c = char(x >> 24);
+            }
+            writeFile(confPath(), bytes);
+        } else {
+            writeFile(confPath(), "[Window]\nwidth=800\n");
+        }
+        MainWindow window;
+        QVERIFY(settled(window));
+        QVERIFY(!window.statusBar()->isHidden());
+        QCOMPARE(window.statusNotice(), readNotice);
+        QVERIFY(!window.currentLabelSettings().enableSerialLabelMap);
+
+        whenShown<OptionsDialog>([](OptionsDialog *d) {
+            d->findChild<QCheckBox *>(QStringLiteral("displayAppNameCheckbox"))->setChecked(true);
+            auto *view = d->findChild<QTableView *>(QStringLiteral("tableView"));
+            view->model()->setData(view->model()->index(0, 1), QStringLiteral("Lab PC"));
+            d->accept();
+        });
+        QVERIFY(invokeSlot(window, "openSettingsDialog"));
+        QCOMPARE(window.statusNotice(), saveNotice);
+        QCOMPARE(window.statusBar()->isHidden(), saveNotice.isEmpty());
+        QCOMPARE(window.dashboardWidget()->keyLabels().value(QStringLiteral("111")), QStringLiteral("Lab PC"));
+        if (saveNotice.isEmpty()) {
+            SettingsProblem problem = SettingsProblem::NotReadable;
+            QCOMPARE(readSettings(confPath(), &problem).serialMap.value(QStringLiteral("111")),
+                     QStringLiteral("Lab PC"));
+            QCOMPARE(problem, SettingsProblem::None);
+        }
+    }
+
     void usageDialogGetsDashboardRangeAndModel()
     {
         MainWindow window;
@@ -242,7 +310,7 @@ private slots:
         });
         QAction *action = window.findChild<QAction *>(QStringLiteral("actionSeatNeed"));
         QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("Seat Need"));
+        QCOMPARE(action->text(), QStringLiteral("Seat &Need"));
         action->trigger();
         QCOMPARE(parent, &window);
         // 10.0.0.1 on 111 from 09:00 to 09:10 of the range 08:00-10:00.
