@@ -2,6 +2,7 @@
 
 #include "qtcompat.h"
 #include "localcalendar.h"
+#include "periodusage.h"
 #include "seatneedreport.h"
 #include "usagereport.h"
 
@@ -99,7 +100,7 @@ void appendShare(QByteArray &out, qint64 part, qint64 whole)
     out.append(tail, 5);
 }
 
-QByteArray keyTitle(const QByteArray &key, const QString &label)
+QByteArray keyTitle(const QByteArray &key, const QString &label, qint32 seats = 0)
 {
     QByteArray out;
     if (key == totalKey)
@@ -110,6 +111,8 @@ QByteArray keyTitle(const QByteArray &key, const QString &label)
         out += "Key " + key;
     if (!label.isEmpty())
         out += " (" + label.toUtf8() + ')';
+    if (seats > 0)
+        out += ", " + QByteArray::number(seats) + (seats == 1 ? " seat owned" : " seats owned");
     return out;
 }
 
@@ -120,6 +123,12 @@ QByteArray hoursText(qint64 seconds)
     QByteArray out;
     appendHours(out, seconds);
     return out;
+}
+
+QByteArray percentText(qint64 part, qint64 whole)
+{
+    const qint64 tenths = whole > 0 ? (part * 2000 + whole) / (2 * whole) : 0;
+    return QByteArray::number(tenths / 10) + '.' + char('0' + tenths % 10);
 }
 
 QByteArray csvField(const QByteArray &field)
@@ -142,6 +151,8 @@ QByteArray csvReport(const UsageReport &report)
     out += ",peak,peak_at,session_hours,clients";
     if (report.withSeats)
         out += ",hours_at_seats";
+    if (report.withLimits)
+        out += ",seats,hours_at_limit,share_at_limit";
     out += "\r\n";
 
     std::vector<QByteArray> keys;   // key, or key and label, as fields
@@ -168,8 +179,20 @@ QByteArray csvReport(const UsageReport &report)
             appendNumber(out, u.clients);
             if (report.withSeats) {
                 out += ',';
-                if (k.seats > 0)
+                if (k.seatsGiven)
                     appendHours(out, u.secondsAtSeats);
+            }
+            if (report.withLimits) {
+                out += ',';
+                if (k.seats > 0) {
+                    appendNumber(out, k.seats);
+                    out += ',';
+                    appendHours(out, u.secondsAtSeats);
+                    out += ',';
+                    appendShare(out, u.secondsAtSeats, u.secondsInUse);
+                } else {
+                    out += ",,";
+                }
             }
             out += "\r\n";
         }
@@ -190,13 +213,14 @@ QByteArray textReport(const UsageReport &report)
     StampTexts periodStart;
     StampTexts other;
     for (const ReportKey &k : report.keys) {
-        out += '\n' + keyTitle(k.key, k.label) + '\n';
+        out += '\n' + keyTitle(k.key, k.label, k.seats) + '\n';
 
         // The summary, and the widths of the columns from their largest numbers.
         qint32 peak = -1;
         qint64 peakAt = 0;
         qint64 total = 0;
         qint64 totalAtSeats = 0;
+        qint64 totalInUse = 0;
         qint64 busiest = 0;
         std::size_t busiestPeriod = 0;
         qint64 mostAtSeats = 0;
@@ -209,6 +233,7 @@ QByteArray textReport(const UsageReport &report)
             }
             total += u.sessionSeconds;
             totalAtSeats += u.secondsAtSeats;
+            totalInUse += u.secondsInUse;
             if (u.sessionSeconds > busiest) {
                 busiest = u.sessionSeconds;
                 busiestPeriod = p;
@@ -221,6 +246,7 @@ QByteArray textReport(const UsageReport &report)
         const int hoursWidth = std::max(13, QtCompat::intSize(hoursText(busiest)));
         const int clientsWidth = std::max(7, numberWidth(mostClients));
         const int seatsWidth = std::max(14, QtCompat::intSize(hoursText(mostAtSeats)));
+        const int shareWidth = 14;
         out += "period    ";
         pad(out, 2 + peakWidth - 4);
         out += "peak  peak_at            ";
@@ -230,7 +256,7 @@ QByteArray textReport(const UsageReport &report)
         out += "clients";
         if (seats) {
             pad(out, 2 + seatsWidth - 14);
-            out += "hours_at_seats";
+            out += "hours_at_limit  share_at_limit";
         }
         out += '\n';
         QByteArray cell;
@@ -257,6 +283,9 @@ QByteArray textReport(const UsageReport &report)
                 out += "  ";
                 appendHours(cell, u.secondsAtSeats);
                 right(seatsWidth);
+                out += "  ";
+                appendShare(cell, u.secondsAtSeats, u.secondsInUse);
+                right(shareWidth);
             }
             out += '\n';
         }
@@ -268,7 +297,8 @@ QByteArray textReport(const UsageReport &report)
         else
             out += "none";
         if (seats)
-            out += "; " + hoursText(totalAtSeats) + " h at " + QByteArray::number(k.seats) + " or more sessions";
+            out += "; " + hoursText(totalAtSeats) + " h at the limit (" + percentText(totalAtSeats, totalInUse)
+                    + " % of the time in use)";
         out += ".\n";
     }
     return out;
@@ -340,6 +370,12 @@ QByteArray textSeatNeed(const SeatNeedReport &report)
         }
         out += QByteArray::number(k.seatsCovering(5)) + " / " + QByteArray::number(k.seatsCovering(1)) + " / "
                 + QByteArray::number(k.seatsCovering(0)) + " seats cover 95 % / 99 % / 100 % of the time in use.\n";
+        if (k.seats > 0) {
+            const qint64 atLimit = secondsAtLimit(k.secondsAtOrAbove, k.seats);
+            out += "owned " + QByteArray::number(k.seats) + ": at the limit " + hoursText(atLimit) + " h ("
+                    + percentText(atLimit, k.inUse()) + " % of the time in use); 95 % of the time in use needed "
+                    + QByteArray::number(k.seatsCovering(5)) + (k.seatsCovering(5) == 1 ? " seat\n" : " seats\n");
+        }
     }
     return out;
 }

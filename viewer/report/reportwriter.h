@@ -24,6 +24,10 @@ QByteArray textReport(const UsageReport &report);
 // ("0.0417"); "0.0000" when `whole` is 0.
 QByteArray shareText(qint64 part, qint64 whole);
 
+// `part` as a percentage of `whole` with one decimal, rounded half up
+// ("12.5"); "0.0" when `whole` is 0.
+QByteArray percentText(qint64 part, qint64 whole);
+
 // Seat need: header line, then per key (the report's order) one line per
 // seat count, ascending; lines end in CR LF.
 QByteArray csvSeatNeed(const SeatNeedReport &report);

@@ -30,9 +30,11 @@ SeatNeedReport buildSeatNeedReport(const SampleStore &store, const ReportOptions
         report.start = start;
         report.end = end;
     }
+    const SeatCounts seats = reportSeats(store, options, labels);
     for (const QByteArray &key : keys) {
         SeatNeedKey k;
         k.key = key;
+        k.seats = seats.value(key);
         if (labels && key != "total")
             k.label = labels->serialMap.value(QString::fromUtf8(key));
         const SampleSeries *s = store.find(key);

@@ -18,6 +18,7 @@ struct SeatNeedKey
 {
     QByteArray key;
     QString label;                      // "" when it has none
+    qint32 seats = 0;                   // seats owned, 0 when not known (see reportSeats)
     std::vector<qint64> secondsAtOrAbove;   // [N]; [0] is the range's length
 
     qint32 peak() const { return qint32(secondsAtOrAbove.size()) - 1; }

@@ -90,6 +90,14 @@ bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 
     return true;
 }
 
+SeatCounts reportSeats(const SampleStore &store, const ReportOptions &options, const LabelSettings *labels)
+{
+    SeatCounts seats = labels ? seatCounts(*labels) : SeatCounts();
+    for (const auto &given : options.seats)
+        seats.insert(given.first, given.second);
+    return withTotalSeats(store, seats);
+}
+
 namespace {
 
 // The walk over periods [first, last) of one series, written into its
@@ -151,13 +159,15 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
             report.notes.append(QStringLiteral("--seats %1: that key is not in the report").arg(QString::fromUtf8(seat.first)));
     }
 
+    const SeatCounts seats = reportSeats(store, options, labels);
     for (const QByteArray &key : keys) {
         ReportKey rk;
         rk.key = key;
         if (labels && key != totalKey)
             rk.label = labels->serialMap.value(QString::fromUtf8(key));
-        const auto seats = options.seats.find(key);
-        rk.seats = seats != options.seats.end() ? seats->second : 0;
+        rk.seats = seats.value(key);
+        rk.seatsGiven = options.seats.count(key) > 0;
+        report.withLimits = report.withLimits || rk.seats > 0;
         report.keys.push_back(std::move(rk));
     }
 

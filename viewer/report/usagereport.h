@@ -2,6 +2,7 @@
 
 #include "periodusage.h"
 #include "reportoptions.h"
+#include "seatlimit.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -19,8 +20,9 @@ struct ReportKey
 {
     QByteArray key;
     QString label;                    // "" when it has none
-    qint32 seats = 0;                 // N of --seats, 0 when not given
-    std::vector<PeriodUsage> usage;   // one per period of the report
+    qint32 seats = 0;                 // seats owned, 0 when not known (see reportSeats)
+    bool seatsGiven = false;          // by --seats: its hours_at_seats column
+    std::vector<PeriodUsage> usage;   // one per period of the report; secondsAtSeats at `seats`
 };
 
 // Use per period and key over a range of the parsed log.
@@ -42,7 +44,8 @@ struct UsageReport
     std::vector<qint64> edges;        // period i is [edges[i], edges[i + 1])
     std::vector<ReportKey> keys;      // key serials in byte order, "total" last
     bool withLabels = false;
-    bool withSeats = false;
+    bool withSeats = false;           // --seats given: the hours_at_seats column
+    bool withLimits = false;          // some key's seats known: seats, hours_at_limit, share_at_limit
     QVector<QString> notes;           // for standard error: keys not in the log
 };
 
@@ -63,6 +66,11 @@ QVector<QByteArray> reportedKeys(const SampleStore &store, const ReportOptions &
 // (or past the last sample, when it is later than the present). False, with
 // both 0, when the log has no readable sample and the range is not given.
 bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 now, qint64 &start, qint64 &end);
+
+// The seats owned per key: the labels file's [Seats] (when `labels` is not
+// null), then --seats over them; "total" the sum when every key of the log
+// has a count (see withTotalSeats).
+SeatCounts reportSeats(const SampleStore &store, const ReportOptions &options, const LabelSettings *labels);
 
 // Walks every reported key's series once. `labels` may be null; `now` is
 // the present in seconds since the epoch. A series of more than

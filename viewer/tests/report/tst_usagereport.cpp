@@ -108,6 +108,8 @@ private slots:
 
     void handWorked_data();
     void handWorked();
+    void limitsHandWorked_data();
+    void limitsHandWorked();
     void sessionsOpenNowEndNow();
     void textFormat();
     void csvQuotingAndLabels();
@@ -205,14 +207,17 @@ void TestUsageReport::handWorked_data()
         << header + "2022-03-14,111,3,2022-03-14 11:00:00,1.75,3\n";
     // 1 + 2 + 3 x 0.5 + 2 x 0.5 + 1 = 6.5 h. With 2 or more sessions:
     // 10:00-12:00 = 2 h; with 3 or more: 11:00-11:30 = 0.5 h.
+    // hours_at_seats only for the keys given, as it always was; the seats
+    // of "total" are those of its only key. In use 4 h: shares 2 / 4 and
+    // 0.5 / 4.
     QTest::newRow("seats: exactly N") << seatsLog() << "--seats|111=2"
-        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats\n"
-           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,2.00\n"
-           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,\n";
+        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats,seats,hours_at_limit,share_at_limit\n"
+           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,2.00,2,2.00,0.5000\n"
+           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,,2,2.00,0.5000\n";
     QTest::newRow("seats: N + 1") << seatsLog() << "--seats|111=3|--seats|total=3"
-        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats\n"
-           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,0.50\n"
-           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,0.50\n";
+        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats,seats,hours_at_limit,share_at_limit\n"
+           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,0.50,3,0.50,0.1250\n"
+           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,0.50,3,0.50,0.1250\n";
     // Mar 15: A closes at its first second, so 1 session is carried in (the
     // peak, at 00:00:00) but lasts 0 s; B 1 h. X, open for no instant, is no
     // client, whether its second is the log's last or not.
@@ -255,6 +260,59 @@ void TestUsageReport::handWorked()
     QCOMPARE(out.count("\r\n"), expected.count('\n'));
 }
 
+void TestUsageReport::limitsHandWorked_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("seats");   // [Seats] of conf.ini, given with --labels
+    QTest::addColumn<QString>("args");       // separated by |
+    QTest::addColumn<QString>("expected");   // CSV with \n line ends
+
+    const QString header = "period,key,label,peak,peak_at,session_hours,clients,seats,hours_at_limit,share_at_limit\n";
+    // A is carried in with 2 sessions to 01:00, then 1 to the restart at
+    // 12:00: 12 h in use, 1 h at the limit of 2. 222's count is not known,
+    // so neither is that of "total".
+    QTest::newRow("server restart, a key with seats unknown") << monthEndLog() << QByteArray("111=2\n222=none\n")
+        << "--from|2022-03-01|--to|2022-03-01"
+        << header + "2022-03-01,111,,2,2022-03-01 00:00:00,13.00,1,2,1.00,0.0833\n"
+                    "2022-03-01,222,,1,2022-03-01 10:00:00,2.00,1,,,\n"
+                    "2022-03-01,total,,2,2022-03-01 00:00:00,15.00,2,,,\n";
+    // The range opens at 10:00, with B's logon: A carried in and B make 2
+    // sessions from the first second, 3 at 11:00-11:30: at the limit for
+    // the whole range. 2 x 1 h + 3 x 0.5 h + 2 x 0.5 h = 4.5 session hours.
+    QTest::newRow("session opening at the range start") << seatsLog() << QByteArray("111=2\n")
+        << "--from|2022-03-14 10:00|--to|2022-03-14 12:00|--key|111"
+        << header + "2022-03-14,111,,3,2022-03-14 11:00:00,4.50,3,2,2.00,1.0000\n";
+    QTest::newRow("day of 25 hours") << clockChangeLog() << QByteArray("111=1\n")
+        << "--from|2022-10-30|--to|2022-10-30|--key|111"
+        << header + "2022-10-30,111,,1,2022-10-30 00:00:00,25.00,1,1,25.00,1.0000\n";
+    // --seats over the file's count; "total" has the sum of its keys'.
+    QTest::newRow("--seats over the file") << seatsLog() << QByteArray("111=5\n") << "--seats|111=3"
+        << "period,key,label,peak,peak_at,session_hours,clients,hours_at_seats,seats,hours_at_limit,share_at_limit\n"
+           "2022-03-14,111,,3,2022-03-14 11:00:00,6.50,3,0.50,3,0.50,0.1250\n"
+           "2022-03-14,total,,3,2022-03-14 11:00:00,6.50,3,,3,0.50,0.1250\n";
+    QTest::newRow("no count known") << seatsLog() << QByteArray("111=0\n") << "--key|111"
+        << "period,key,label,peak,peak_at,session_hours,clients\n"
+           "2022-03-14,111,,3,2022-03-14 11:00:00,6.50,3\n";
+}
+
+void TestUsageReport::limitsHandWorked()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, seats);
+    QFETCH(QString, args);
+    QFETCH(QString, expected);
+    const QString path = writeLog("limits.log", log);
+    const QString conf = writeLog("limits.ini", "[Seats]\n" + seats);
+    QVERIFY(!path.isEmpty() && !conf.isEmpty());
+
+    QByteArray out, err;
+    QCOMPARE(runReport(QVector<QByteArray>{path.toUtf8(), "--format", "csv", "--labels", conf.toUtf8()}
+                               + argList(args),
+                       out, err, farFuture),
+             0);
+    QCOMPARE(QString::fromUtf8(out).replace("\r\n", "\n"), expected);
+}
+
 // A session still open when the report is made counts up to the present,
 // not to the end of the day: A from 09:00, the report at 10:00 = 1 h.
 void TestUsageReport::sessionsOpenNowEndNow()
@@ -279,16 +337,17 @@ void TestUsageReport::textFormat()
                        out, err, farFuture),
              0);
     QVERIFY(err.isEmpty());
-    // 111 with 2 or more sessions: 00:00-01:00 on Mar 1.
+    // 111 with 2 or more sessions: 00:00-01:00 on Mar 1, of 12 h in use
+    // that day and 4 h the next: 1 h of 16 h is 6.25 %.
     const QByteArray expected = "Usage of " + path.toUtf8()
             + " from 2022-03-01 00:00:00 until 2022-03-03 00:00:00, by day.\n"
               "\n"
-              "Key 111\n"
-              "period      peak  peak_at              session_hours  clients  hours_at_seats\n"
-              "2022-03-01     2  2022-03-01 00:00:00          13.00        1            1.00\n"
-              "2022-03-02     1  2022-03-02 20:00:00           4.00        1            0.00\n"
+              "Key 111, 2 seats owned\n"
+              "period      peak  peak_at              session_hours  clients  hours_at_limit  share_at_limit\n"
+              "2022-03-01     2  2022-03-01 00:00:00          13.00        1            1.00          0.0833\n"
+              "2022-03-02     1  2022-03-02 20:00:00           4.00        1            0.00          0.0000\n"
               "Peak 2 at 2022-03-01 00:00:00; 17.00 session hours; busiest day 2022-03-01 (13.00 h);"
-              " 1.00 h at 2 or more sessions.\n"
+              " 1.00 h at the limit (6.3 % of the time in use).\n"
               "\n"
               "Key 222\n"
               "period      peak  peak_at              session_hours  clients\n"
@@ -473,6 +532,8 @@ void TestUsageReport::seatNeedText()
     const QString path = writeLog("needtext.log", needLog());
     LabelSettings labels;
     labels.serialMap.insert(QStringLiteral("111"), QStringLiteral("Lab"));
+    labels.seats.insert(QStringLiteral("111"), 2);
+    labels.seats.insert(QStringLiteral("999"), 4);
     const QString conf = dir.filePath("need.ini");
     writeSettings(labels, conf);
 
@@ -481,7 +542,8 @@ void TestUsageReport::seatNeedText()
                        err, farFuture),
              0);
     // 95 %: 2 or more for 20 min, at most 24 min (5 % of 8 h): 1 seat.
-    // 99 %: 3 for 3 min, at most 4.8 min: 2 seats.
+    // 99 %: 3 for 3 min, at most 4.8 min: 2 seats. At the limit of the 2
+    // seats owned: 20 min of 8 h, 4.17 %.
     QCOMPARE(out, "Seat need of " + path.toUtf8()
                  + " from 2022-03-14 00:00:00 until 2022-03-15 00:00:00.\n"
                    "\n"
@@ -491,6 +553,7 @@ void TestUsageReport::seatNeedText()
                    "    2               0.33  0.0417\n"
                    "    3               0.05  0.0063\n"
                    "1 / 2 / 3 seats cover 95 % / 99 % / 100 % of the time in use.\n"
+                   "owned 2: at the limit 0.33 h (4.2 % of the time in use); 95 % of the time in use needed 1 seat\n"
                    "\n"
                    "Key 999\n"
                    "No session open in the range.\n");
@@ -621,7 +684,9 @@ void TestUsageReport::argumentErrors_data()
     QTest::newRow("unreadable log") << "NOLOG" << "cannot read the log";
     QTest::newRow("log is a directory") << "DIR" << "cannot read the log";
     QTest::newRow("need by period") << "LOG|--by|week|--need" << "--need covers every seat count over the whole range: not with --by";
-    QTest::newRow("need with seats") << "LOG|--need|--seats|111=2" << "not with --seats";
+    QTest::newRow("need and busy") << "LOG|--need|--busy" << "--need and --busy are two reports";
+    QTest::newRow("busy by period") << "LOG|--busy|--by|week" << "--busy sums the range by weekday and hour: not with --by";
+    QTest::newRow("busy with a value") << "LOG|--busy=1" << "--busy takes no value";
     QTest::newRow("need with a value") << "LOG|--need=yes" << "--need takes no value";
     QTest::newRow("unreadable labels") << "LOG|--labels|NOLOG" << "cannot read the labels file";
 }
