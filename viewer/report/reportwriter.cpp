@@ -1,6 +1,7 @@
 #include "reportwriter.h"
 
 #include "qtcompat.h"
+#include "busyreport.h"
 #include "localcalendar.h"
 #include "periodusage.h"
 #include "seatneedreport.h"
@@ -375,6 +376,88 @@ QByteArray textSeatNeed(const SeatNeedReport &report)
             out += "owned " + QByteArray::number(k.seats) + ": at the limit " + hoursText(atLimit) + " h ("
                     + percentText(atLimit, k.inUse()) + " % of the time in use); 95 % of the time in use needed "
                     + QByteArray::number(k.seatsCovering(5)) + (k.seatsCovering(5) == 1 ? " seat\n" : " seats\n");
+        }
+    }
+    return out;
+}
+
+namespace {
+
+const char *const weekdayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+// A 7 x 24 grid of the cells' texts, right-aligned in columns as wide as
+// the widest text.
+void appendGrid(QByteArray &out, const BusyGrid &grid, QByteArray (*text)(const BusyCell &))
+{
+    std::vector<QByteArray> cells;
+    int width = 2;
+    for (const BusyCell &cell : grid.cells) {
+        cells.push_back(text(cell));
+        width = std::max(width, QtCompat::intSize(cells.back()));
+    }
+    out += "   ";
+    for (int hour = 0; hour < 24; ++hour) {
+        pad(out, 1 + width - 2);
+        out += char('0' + hour / 10);
+        out += char('0' + hour % 10);
+    }
+    out += '\n';
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        out += weekdayNames[weekday - 1];
+        for (int hour = 0; hour < 24; ++hour) {
+            const QByteArray &cell = cells[std::size_t(BusyGrid::cellOf(weekday, hour))];
+            pad(out, 1 + width - QtCompat::intSize(cell));
+            out += cell;
+        }
+        out += '\n';
+    }
+}
+
+} // namespace
+
+QByteArray csvBusy(const BusyReport &report)
+{
+    QByteArray out = report.withLabels ? "key,label,weekday,hour,peak,hours_at_limit\r\n"
+                                       : "key,weekday,hour,peak,hours_at_limit\r\n";
+    for (const BusyReportKey &k : report.keys) {
+        QByteArray key = csvField(k.key);
+        if (report.withLabels)
+            key += ',' + csvField(k.label.toUtf8());
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            for (int hour = 0; hour < 24; ++hour) {
+                const BusyCell &cell = k.grid.at(weekday, hour);
+                out += key;
+                out += ',';
+                appendNumber(out, weekday);
+                out += ',';
+                appendNumber(out, hour);
+                out += ',';
+                appendNumber(out, cell.peak);
+                out += ',';
+                if (k.grid.seats > 0)
+                    appendHours(out, cell.secondsAtLimit);
+                out += "\r\n";
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray textBusy(const BusyReport &report)
+{
+    QByteArray out = "Busy hours of " + report.logPath;
+    if (report.start >= report.end) {
+        out += ": no samples in the range.\n";
+        return out;
+    }
+    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ", by local hour.\n";
+    for (const BusyReportKey &k : report.keys) {
+        out += '\n' + keyTitle(k.key, k.label, k.grid.seats) + '\n';
+        out += "Peak sessions by weekday and hour\n";
+        appendGrid(out, k.grid, [](const BusyCell &cell) { return QByteArray::number(cell.peak); });
+        if (k.grid.seats > 0) {
+            out += "Hours at the limit by weekday and hour\n";
+            appendGrid(out, k.grid, [](const BusyCell &cell) { return hoursText(cell.secondsAtLimit); });
         }
     }
     return out;

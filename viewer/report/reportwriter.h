@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+struct BusyReport;
 struct SeatNeedReport;
 struct UsageReport;
 
@@ -35,3 +36,12 @@ QByteArray csvSeatNeed(const SeatNeedReport &report);
 // Seat need per key: a title, an aligned table of the seat counts and the
 // seats that cover 95 %, 99 % and 100 % of the time in use.
 QByteArray textSeatNeed(const SeatNeedReport &report);
+
+// Busy hours: header line, then per key (the report's order) one line per
+// weekday (1 Monday to 7 Sunday) and hour, the hours at the limit empty
+// when the key's seats are not known; lines end in CR LF.
+QByteArray csvBusy(const BusyReport &report);
+
+// Busy hours per key: a title, a grid of the peaks by weekday and hour and,
+// when the key's seats are known, one of the hours at the limit.
+QByteArray textBusy(const BusyReport &report);

@@ -35,8 +35,7 @@ SeatNeedReport buildSeatNeedReport(const SampleStore &store, const ReportOptions
         SeatNeedKey k;
         k.key = key;
         k.seats = seats.value(key);
-        if (labels && key != "total")
-            k.label = labels->serialMap.value(QString::fromUtf8(key));
+        k.label = reportLabel(labels, key);
         const SampleSeries *s = store.find(key);
         if (haveRange && s)
             k.secondsAtOrAbove = secondsAtOrAbove(*s, start, end);

@@ -90,6 +90,11 @@ bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 
     return true;
 }
 
+QString reportLabel(const LabelSettings *labels, const QByteArray &key)
+{
+    return labels && key != totalKey ? labels->serialMap.value(QString::fromUtf8(key)) : QString();
+}
+
 SeatCounts reportSeats(const SampleStore &store, const ReportOptions &options, const LabelSettings *labels)
 {
     SeatCounts seats = labels ? seatCounts(*labels) : SeatCounts();
@@ -163,8 +168,7 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
     for (const QByteArray &key : keys) {
         ReportKey rk;
         rk.key = key;
-        if (labels && key != totalKey)
-            rk.label = labels->serialMap.value(QString::fromUtf8(key));
+        rk.label = reportLabel(labels, key);
         rk.seats = seats.value(key);
         rk.seatsGiven = options.seats.count(key) > 0;
         report.withLimits = report.withLimits || rk.seats > 0;

@@ -67,6 +67,9 @@ QVector<QByteArray> reportedKeys(const SampleStore &store, const ReportOptions &
 // both 0, when the log has no readable sample and the range is not given.
 bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 now, qint64 &start, qint64 &end);
 
+// A key's label from the labels file (null: none); "total" has none.
+QString reportLabel(const LabelSettings *labels, const QByteArray &key);
+
 // The seats owned per key: the labels file's [Seats] (when `labels` is not
 // null), then --seats over them; "total" the sum when every key of the log
 // has a count (see withTotalSeats).

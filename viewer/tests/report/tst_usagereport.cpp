@@ -4,6 +4,7 @@
 // Local time is Helsinki time: UTC+2, UTC+3 from 03:00 on 2022-03-27 (a day
 // of 23 hours) to 04:00 on 2022-10-30 (a day of 25 hours).
 
+#include "busyreport.h"
 #include "labelsettings.h"
 #include "localcalendar.h"
 #include "logdata.h"
@@ -121,6 +122,11 @@ private slots:
     void seatsCoveringBoundaries();
     void seatNeedAgreesWithSeats_data();
     void seatNeedAgreesWithSeats();
+    void busyHoursHandWorked_data();
+    void busyHoursHandWorked();
+    void busyHoursText();
+    void busyHoursAgreeWithTheRange_data();
+    void busyHoursAgreeWithTheRange();
     void argumentErrors_data();
     void argumentErrors();
     void programExitStatus();
@@ -660,6 +666,122 @@ void TestUsageReport::seatNeedAgreesWithSeats()
                 QVERIFY2(sum == expected, where.constData());
             }
         }
+    }
+}
+
+void TestUsageReport::busyHoursHandWorked_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("args");        // separated by |
+    QTest::addColumn<int>("keys");            // 168 rows each
+    QTest::addColumn<QStringList>("rows");    // some of the CSV rows
+
+    // Tuesday Mar 1: A carried in with 2 sessions to 01:00 (at the limit
+    // of 2 that hour), 1 until the restart at 12:00. What is open as an
+    // hour begins counts for its peak, also when it ends in that second
+    // (01:00, the restart at 12:00). 222 and "total" have no known count.
+    QTest::newRow("server restart, a key with seats unknown") << monthEndLog()
+        << "--from|2022-03-01|--to|2022-03-01|--labels|CONF" << 3
+        << QStringList{"111,,2,0,2,1.00", "111,,2,1,2,0.00", "111,,2,11,1,0.00", "111,,2,12,1,0.00",
+                       "111,,2,13,0,0.00", "111,,1,0,0,0.00", "222,,2,10,1,", "222,,2,12,1,",
+                       "total,,2,0,2,", "total,,2,11,2,"};
+    // The range opens at 10:00 with B's logon: 2 sessions (A carried in, B)
+    // for the whole 10:00 hour, 3 and 2 in the 11:00 one; 09:00 is outside.
+    QTest::newRow("session opening at the range start") << seatsLog()
+        << "--from|2022-03-14 10:00|--to|2022-03-14 12:00|--key|111|--seats|111=2" << 1
+        << QStringList{"111,1,9,0,0.00", "111,1,10,2,1.00", "111,1,11,3,1.00", "111,1,12,0,0.00"};
+    // Sunday Oct 30 has two 03:00 hours, both counted.
+    QTest::newRow("day of 25 hours") << clockChangeLog()
+        << "--from|2022-10-30|--to|2022-10-30|--key|111|--seats|111=1" << 1
+        << QStringList{"111,7,2,1,1.00", "111,7,3,1,2.00", "111,7,4,1,1.00", "111,6,12,0,0.00", "111,1,0,0,0.00"};
+}
+
+void TestUsageReport::busyHoursHandWorked()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, args);
+    QFETCH(int, keys);
+    QFETCH(QStringList, rows);
+    const QString path = writeLog("busy.log", log);
+    const QString conf = writeLog("busy.ini", "[Seats]\n111=2\n");
+    QVERIFY(!path.isEmpty() && !conf.isEmpty());
+
+    QByteArray out, err;
+    QCOMPARE(runReport(QVector<QByteArray>{path.toUtf8(), "--busy", "--format", "csv"}
+                               + argList(args.replace("CONF", conf)),
+                       out, err, farFuture),
+             0);
+    QStringList lines = QString::fromUtf8(out).split("\r\n");
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.takeFirst(), args.contains("--labels") ? QString("key,label,weekday,hour,peak,hours_at_limit")
+                                                          : QString("key,weekday,hour,peak,hours_at_limit"));
+    QCOMPARE(lines.size(), keys * 168);
+    for (const QString &row : rows)
+        QVERIFY2(lines.contains(row), qPrintable(row));
+}
+
+void TestUsageReport::busyHoursText()
+{
+    const QString path = writeLog("busytext.log", seatsLog());
+    QByteArray out, err;
+    QCOMPARE(runReport({path.toUtf8(), "--busy", "--key", "111", "--seats", "111=2"}, out, err, farFuture), 0);
+    const QList<QByteArray> lines = out.split('\n');
+    QCOMPARE(lines.value(0), "Busy hours of " + path.toUtf8()
+                                     + " from 2022-03-14 00:00:00 until 2022-03-15 00:00:00, by local hour.");
+    QCOMPARE(lines.value(2), QByteArray("Key 111, 2 seats owned"));
+    QCOMPARE(lines.value(3), QByteArray("Peak sessions by weekday and hour"));
+    QCOMPARE(lines.value(4), QByteArray("    00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23"));
+    QCOMPARE(lines.value(5), QByteArray("Mon  0  0  0  0  0  0  0  0  0  1  2  3  2  1  0  0  0  0  0  0  0  0  0  0"));
+    QCOMPARE(lines.value(11), QByteArray("Sun  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0"));
+    QCOMPARE(lines.value(12), QByteArray("Hours at the limit by weekday and hour"));
+    QVERIFY(lines.value(14).startsWith("Mon 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1.00 1.00 0.00 0.00"));
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.last(), QByteArray());
+
+    const QString empty = writeLog("busyempty.log", QByteArray());
+    QCOMPARE(runReport({empty.toUtf8(), "--busy"}, out, err, farFuture), 0);
+    QCOMPARE(out, "Busy hours of " + empty.toUtf8() + ": no samples in the range.\n");
+}
+
+void TestUsageReport::busyHoursAgreeWithTheRange_data()
+{
+    agreesWithViewerQueries_data();
+}
+
+// Summed over the week's cells, the hours are the range's and the time at
+// the limit the seat need's at that count; the highest cell is the period
+// report's peak. The random log's range holds the 23-hour day.
+void TestUsageReport::busyHoursAgreeWithTheRange()
+{
+    QFETCH(QString, path);
+    LogData data(path.toUtf8());
+    ReportOptions options;
+    options.logPath = path.toUtf8();
+    const BusyReport busy = buildBusyReport(data.store(), options, nullptr, farFuture);
+    const SeatNeedReport need = buildSeatNeedReport(data.store(), options, nullptr, farFuture);
+    const UsageReport plain = buildUsageReport(data.store(), options, nullptr, farFuture);
+    QCOMPARE(busy.start, need.start);
+    QCOMPARE(busy.end, need.end);
+    QCOMPARE(busy.keys.size(), need.keys.size());
+    const std::vector<LocalHour> hours = localHours(busy.start, busy.end);
+    for (std::size_t i = 0; i < busy.keys.size(); ++i) {
+        const SeatNeedKey &k = need.keys[i];
+        for (qint32 seats = 1; seats <= k.peak() + 1; ++seats) {
+            const BusyGrid grid = busyHours(*data.store().find(k.key), hours, busy.end, seats);
+            qint64 length = 0, atLimit = 0;
+            for (const BusyCell &cell : grid.cells) {
+                length += cell.seconds;
+                atLimit += cell.secondsAtLimit;
+            }
+            QCOMPARE(length, busy.end - busy.start);
+            QVERIFY2(atLimit == secondsAtLimit(k.secondsAtOrAbove, seats), k.key.constData());
+        }
+        qint32 peak = 0, cellPeak = 0;
+        for (const PeriodUsage &u : plain.keys[i].usage)
+            peak = std::max(peak, u.peak);
+        for (const BusyCell &cell : busy.keys[i].grid.cells)
+            cellPeak = std::max(cellPeak, cell.peak);
+        QCOMPARE(cellPeak, peak);
     }
 }
 
