@@ -2,6 +2,7 @@
 
 #include "busyhours.h"
 #include "reportoptions.h"
+#include "usagereport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,14 +26,9 @@ struct BusyReportKey
 // Peaks and time at the limit by weekday and local hour over a range of the
 // parsed log: the range and keys of the usage report (UsageReport), the
 // seats of reportSeats.
-struct BusyReport
+struct BusyReport : WholeRangeReport
 {
-    QByteArray logPath;
-    qint64 start = 0;
-    qint64 end = 0;                     // start == end: no range
     std::vector<BusyReportKey> keys;    // key serials in byte order, "total" last
-    bool withLabels = false;
-    QVector<QString> notes;             // for standard error: keys not in the log
 };
 
 // `labels` may be null; `now` is the present in seconds since the epoch.

@@ -91,6 +91,21 @@ QByteArray reportHelp()
         "standard output).\n");
 }
 
+namespace {
+
+// The report in the format asked for; its notes to `err`.
+template <typename Report>
+int written(const Report &report, const ReportOptions &options, QByteArray (*csv)(const Report &),
+            QByteArray (*text)(const Report &), QByteArray &out, QByteArray &err)
+{
+    for (const QString &note : report.notes)
+        err += "tallyreport: " + note.toUtf8() + "\n";
+    out = options.format == ReportFormat::Csv ? csv(report) : text(report);
+    return 0;
+}
+
+} // namespace
+
 int runReport(const QVector<QByteArray> &args, QByteArray &out, QByteArray &err, qint64 now)
 {
     out.clear();
@@ -124,23 +139,11 @@ int runReport(const QVector<QByteArray> &args, QByteArray &out, QByteArray &err,
     if (data.position() < 0)
         return fail(QStringLiteral("cannot read the log %1").arg(QString::fromUtf8(options.logPath)));
 
-    if (options.busy) {
-        const BusyReport report = buildBusyReport(data.store(), options, labels.get(), now);
-        for (const QString &note : report.notes)
-            err += "tallyreport: " + note.toUtf8() + "\n";
-        out = options.format == ReportFormat::Csv ? csvBusy(report) : textBusy(report);
-        return 0;
-    }
-    if (options.need) {
-        const SeatNeedReport report = buildSeatNeedReport(data.store(), options, labels.get(), now);
-        for (const QString &note : report.notes)
-            err += "tallyreport: " + note.toUtf8() + "\n";
-        out = options.format == ReportFormat::Csv ? csvSeatNeed(report) : textSeatNeed(report);
-        return 0;
-    }
-    const UsageReport report = buildUsageReport(data.store(), options, labels.get(), now);
-    for (const QString &note : report.notes)
-        err += "tallyreport: " + note.toUtf8() + "\n";
-    out = options.format == ReportFormat::Csv ? csvReport(report) : textReport(report);
-    return 0;
+    if (options.busy)
+        return written(buildBusyReport(data.store(), options, labels.get(), now), options, csvBusy, textBusy, out, err);
+    if (options.need)
+        return written(buildSeatNeedReport(data.store(), options, labels.get(), now), options, csvSeatNeed,
+                       textSeatNeed, out, err);
+    return written(buildUsageReport(data.store(), options, labels.get(), now), options, csvReport, textReport, out,
+                   err);
 }

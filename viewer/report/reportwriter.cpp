@@ -101,6 +101,27 @@ void appendShare(QByteArray &out, qint64 part, qint64 whole)
     out.append(tail, 5);
 }
 
+// A text report's first line: "<what> of LOG from A until B<how>." or, with
+// no range, "<what> of LOG: no samples in the range." (false).
+bool rangeTitle(QByteArray &out, const char *what, const QByteArray &logPath, bool empty, qint64 start, qint64 end,
+                const QByteArray &how = QByteArray())
+{
+    out = what + (" of " + logPath);
+    if (empty) {
+        out += ": no samples in the range.\n";
+        return false;
+    }
+    out += " from " + localStamp(start) + " until " + localStamp(end) + how + ".\n";
+    return true;
+}
+
+// The key's fields of a CSV row: the key, and its label when the report has
+// labels.
+QByteArray keyFields(const QByteArray &key, const QString &label, bool withLabels)
+{
+    return withLabels ? csvField(key) + ',' + csvField(label.toUtf8()) : csvField(key);
+}
+
 QByteArray keyTitle(const QByteArray &key, const QString &label, qint32 seats = 0)
 {
     QByteArray out;
@@ -158,7 +179,7 @@ QByteArray csvReport(const UsageReport &report)
 
     std::vector<QByteArray> keys;   // key, or key and label, as fields
     for (const ReportKey &k : report.keys)
-        keys.push_back(csvField(k.key) + (report.withLabels ? ',' + csvField(k.label.toUtf8()) : QByteArray()));
+        keys.push_back(keyFields(k.key, k.label, report.withLabels));
     out.reserve(out.size() + int(report.periods.size() * report.keys.size()) * 64);
     StampTexts periodStart;
     StampTexts other;
@@ -203,13 +224,10 @@ QByteArray csvReport(const UsageReport &report)
 
 QByteArray textReport(const UsageReport &report)
 {
-    QByteArray out = "Usage of " + report.logPath;
-    if (report.periods.empty()) {
-        out += ": no samples in the range.\n";
+    QByteArray out;
+    if (!rangeTitle(out, "Usage", report.logPath, report.periods.empty(), report.start, report.end,
+                    QByteArray(", by ") + periodName(report.by)))
         return out;
-    }
-    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ", by "
-            + periodName(report.by) + ".\n";
 
     StampTexts periodStart;
     StampTexts other;
@@ -314,12 +332,9 @@ QByteArray shareText(qint64 part, qint64 whole)
 
 QByteArray csvSeatNeed(const SeatNeedReport &report)
 {
-    QByteArray out = report.withLabels ? "key,label,seats,hours_at_or_above,share\r\n"
-                                       : "key,seats,hours_at_or_above,share\r\n";
+    QByteArray out = keyFields("key", "label", report.withLabels) + ",seats,hours_at_or_above,share\r\n";
     for (const SeatNeedKey &k : report.keys) {
-        QByteArray key = csvField(k.key);
-        if (report.withLabels)
-            key += ',' + csvField(k.label.toUtf8());
+        const QByteArray key = keyFields(k.key, k.label, report.withLabels);
         for (qint32 n = 1; n <= k.peak(); ++n) {
             out += key;
             out += ',';
@@ -336,12 +351,9 @@ QByteArray csvSeatNeed(const SeatNeedReport &report)
 
 QByteArray textSeatNeed(const SeatNeedReport &report)
 {
-    QByteArray out = "Seat need of " + report.logPath;
-    if (report.start >= report.end) {
-        out += ": no samples in the range.\n";
+    QByteArray out;
+    if (!rangeTitle(out, "Seat need", report.logPath, report.start >= report.end, report.start, report.end))
         return out;
-    }
-    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ".\n";
     for (const SeatNeedKey &k : report.keys) {
         out += '\n' + keyTitle(k.key, k.label) + '\n';
         if (k.peak() < 1) {
@@ -417,12 +429,9 @@ void appendGrid(QByteArray &out, const BusyGrid &grid, QByteArray (*text)(const 
 
 QByteArray csvBusy(const BusyReport &report)
 {
-    QByteArray out = report.withLabels ? "key,label,weekday,hour,peak,hours_at_limit\r\n"
-                                       : "key,weekday,hour,peak,hours_at_limit\r\n";
+    QByteArray out = keyFields("key", "label", report.withLabels) + ",weekday,hour,peak,hours_at_limit\r\n";
     for (const BusyReportKey &k : report.keys) {
-        QByteArray key = csvField(k.key);
-        if (report.withLabels)
-            key += ',' + csvField(k.label.toUtf8());
+        const QByteArray key = keyFields(k.key, k.label, report.withLabels);
         for (int weekday = 1; weekday <= 7; ++weekday) {
             for (int hour = 0; hour < 24; ++hour) {
                 const BusyCell &cell = k.grid.at(weekday, hour);
@@ -445,12 +454,10 @@ QByteArray csvBusy(const BusyReport &report)
 
 QByteArray textBusy(const BusyReport &report)
 {
-    QByteArray out = "Busy hours of " + report.logPath;
-    if (report.start >= report.end) {
-        out += ": no samples in the range.\n";
+    QByteArray out;
+    if (!rangeTitle(out, "Busy hours", report.logPath, report.start >= report.end, report.start, report.end,
+                    ", by local hour"))
         return out;
-    }
-    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ", by local hour.\n";
     for (const BusyReportKey &k : report.keys) {
         out += '\n' + keyTitle(k.key, k.label, k.grid.seats) + '\n';
         out += "Peak sessions by weekday and hour\n";

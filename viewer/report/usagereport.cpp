@@ -90,6 +90,24 @@ bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 
     return true;
 }
 
+QVector<QByteArray> beginWholeRangeReport(WholeRangeReport &report, const SampleStore &store,
+                                          const ReportOptions &options, const LabelSettings *labels, qint64 now,
+                                          const QString &missingNote)
+{
+    report.logPath = options.logPath;
+    report.withLabels = labels != nullptr;
+    QVector<QByteArray> missing;
+    const QVector<QByteArray> keys = reportedKeys(store, options, missing);
+    for (const QByteArray &key : missing)
+        report.notes.append(missingNote.arg(QString::fromUtf8(key)));
+    qint64 start = 0, end = 0;
+    if (reportRange(store, options, now, start, end) && start != -1 && start < end) {
+        report.start = start;
+        report.end = end;
+    }
+    return keys;
+}
+
 QString reportLabel(const LabelSettings *labels, const QByteArray &key)
 {
     return labels && key != totalKey ? labels->serialMap.value(QString::fromUtf8(key)) : QString();

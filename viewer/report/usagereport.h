@@ -67,6 +67,24 @@ QVector<QByteArray> reportedKeys(const SampleStore &store, const ReportOptions &
 // both 0, when the log has no readable sample and the range is not given.
 bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 now, qint64 &start, qint64 &end);
 
+// What a report over the whole range (seat need, busy hours) has besides
+// its keys' rows.
+struct WholeRangeReport
+{
+    QByteArray logPath;
+    qint64 start = 0;
+    qint64 end = 0;                   // start == end: no range
+    bool withLabels = false;
+    QVector<QString> notes;           // for standard error: keys not in the log
+};
+
+// Fills `report` from the options (the range of reportRange, empty when
+// there is none) and returns the keys of reportedKeys; a key not in the
+// log gets `missingNote` with its text for %1.
+QVector<QByteArray> beginWholeRangeReport(WholeRangeReport &report, const SampleStore &store,
+                                          const ReportOptions &options, const LabelSettings *labels, qint64 now,
+                                          const QString &missingNote);
+
 // A key's label from the labels file (null: none); "total" has none.
 QString reportLabel(const LabelSettings *labels, const QByteArray &key);
 

@@ -91,7 +91,7 @@ LogData TestSeatLimits::load(const QByteArray &log)
     const QString path = dir.filePath(QStringLiteral("log%1.log").arg(++logs));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(log) != log.size())
-        return LogData();
+        return LogData(QByteArray());
     f.close();
     return LogData(path.toUtf8());
 }
@@ -188,7 +188,7 @@ void TestSeatLimits::totalOnlyWhenEveryKeyIsKnown()
              (SeatCounts{{"111", 2}, {"222", 1}, {"total", 3}}));
     QCOMPARE(withTotalSeats(data.store(), {{"111", 2}, {"999", 1}}), (SeatCounts{{"111", 2}, {"999", 1}}));
     QCOMPARE(withTotalSeats(data.store(), {{"111", 2}, {"total", 5}}), (SeatCounts{{"111", 2}, {"total", 5}}));
-    QCOMPARE(withTotalSeats(LogData().store(), {}), SeatCounts());
+    QCOMPARE(withTotalSeats(SampleStore(), {}), SeatCounts());
 
     // total at 3: the three sessions of 10:00-10:30.
     const KeyLimit total = ::limitsOverRange(data.store(), at(3, 14, 0), at(3, 14, 14), farFuture,

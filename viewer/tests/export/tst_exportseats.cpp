@@ -71,15 +71,22 @@ private slots:
     void snapshotSeats();
     void backfillSeats();
     void servedSeatsFollowTheLabelsFile();
+
+private:
+    LogData loadSeatsLog();
+    QTemporaryDir dir;
 };
+
+LogData TestExportSeats::loadSeatsLog()
+{
+    const QString log = dir.filePath("seats.log");
+    return appendTo(log, seatsLog(), QIODevice::WriteOnly) ? LogData(log.toUtf8()) : LogData(QByteArray());
+}
 
 // Only keys with a known count; "total" only when every key has one.
 void TestExportSeats::snapshotSeats()
 {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("QuorvexServer.log");
-    QVERIFY(appendTo(log, seatsLog(), QIODevice::WriteOnly));
-    const LogData data(log.toUtf8());
+    const LogData data = loadSeatsLog();
 
     LabelSettings settings;
     settings.serialMap.insert("111", "Lab");
@@ -102,10 +109,7 @@ void TestExportSeats::snapshotSeats()
 // The seats on the grid of the key's sessions, from its first sample on.
 void TestExportSeats::backfillSeats()
 {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("QuorvexServer.log");
-    QVERIFY(appendTo(log, seatsLog(), QIODevice::WriteOnly));
-    const LogData data(log.toUtf8());
+    const LogData data = loadSeatsLog();
     LabelSettings settings;
     settings.seats.insert("222", 4);
     KeyNames names(settings);
@@ -134,7 +138,6 @@ void TestExportSeats::backfillSeats()
 // missing keeps the last seats.
 void TestExportSeats::servedSeatsFollowTheLabelsFile()
 {
-    QTemporaryDir dir;
     const QString log = dir.filePath("QuorvexServer.log");
     const QString conf = dir.filePath("conf.ini");
     QVERIFY(appendTo(log, seatsLog(), QIODevice::WriteOnly));
