@@ -2,6 +2,7 @@
 
 #include "timestampcache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -52,6 +53,17 @@ QDate localDate(qint64 t)
     if (!brokenDown(t, tm))
         return QDate();
     return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+bool localHour(qint64 t, int &weekday, int &hour, qint64 &next)
+{
+    std::tm tm{};
+    if (!brokenDown(t, tm))
+        return false;
+    weekday = tm.tm_wday == 0 ? 7 : tm.tm_wday;
+    hour = tm.tm_hour;
+    next = t + 3600 - (tm.tm_min * 60 + std::min(tm.tm_sec, 59));
+    return true;
 }
 
 QByteArray localStamp(qint64 t)

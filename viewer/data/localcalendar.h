@@ -15,6 +15,13 @@ qint64 localInstant(const QDate &date, int hour = 0, int minute = 0);
 // The local date of an instant (invalid when it cannot be broken down).
 QDate localDate(qint64 t);
 
+// The local hour that holds an instant: its weekday (1 Monday to 7 Sunday),
+// its hour (0 to 23) and the instant the next local hour begins (on the
+// night the clocks go back the same hour comes twice, each an hour long; on
+// the night they go forward the skipped hour never comes). False when the
+// instant cannot be broken down.
+bool localHour(qint64 t, int &weekday, int &hour, qint64 &next);
+
 // "YYYY-MM-DD HH:MM:SS" of an instant, local time.
 QByteArray localStamp(qint64 t);
 

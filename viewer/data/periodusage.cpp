@@ -179,6 +179,7 @@ std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::ve
             const qint64 t = c.time();
             u.sessionSeconds += qint64(sessions) * (t - last);
             u.secondsAtSeats += sessions >= threshold ? t - last : 0;
+            u.secondsInUse += sessions > 0 ? t - last : 0;
             last = t;
             if (c.index() < lastSample) {
                 // Packed: each client once, after the sample's reset.
@@ -205,6 +206,7 @@ std::vector<PeriodUsage> usageByPeriod(const SampleSeries &series, const std::ve
         u.clients += appeared;
         u.sessionSeconds += qint64(sessions) * (end - last);
         u.secondsAtSeats += sessions >= threshold ? end - last : 0;
+        u.secondsInUse += sessions > 0 ? end - last : 0;
     }
     clients.finish();
     return result;
@@ -254,7 +256,12 @@ qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent)
     return peak;
 }
 
-SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now)
+qint64 secondsAtLimit(const std::vector<qint64> &secondsAtOrAbove, qint32 seats)
+{
+    return seats > 0 && std::size_t(seats) < secondsAtOrAbove.size() ? secondsAtOrAbove[std::size_t(seats)] : 0;
+}
+
+qint64 rangeStop(const SampleStore &store, qint64 end, qint64 now)
 {
     qint64 last = std::numeric_limits<qint64>::min();
     for (int k = 0; k < store.keyCount(); ++k) {
@@ -262,8 +269,12 @@ SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end
         if (s.firstReadable() < s.size())
             last = std::max(last, s.lastTime());
     }
-    const qint64 stop = last == std::numeric_limits<qint64>::min() ? std::min(end, now)
-                                                                    : std::min(end, std::max(now, last + 1));
+    return last == std::numeric_limits<qint64>::min() ? std::min(end, now) : std::min(end, std::max(now, last + 1));
+}
+
+SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now)
+{
+    const qint64 stop = rangeStop(store, end, now);
     SeatNeedMap result;
     for (int k = 0; k < store.keyCount(); ++k) {
         const SampleSeries &s = store.seriesAt(k);

@@ -20,6 +20,7 @@ struct PeriodUsage
     qint64 sessionSeconds = 0;    // integral of the session count, in seconds
     qint32 clients = 0;           // distinct clients with a session open at some instant
     qint64 secondsAtSeats = 0;    // seconds with at least `seats` sessions (0 when seats is 0)
+    qint64 secondsInUse = 0;      // seconds with at least one session
 };
 
 // The use in every stretch [edges[k], edges[k + 1]) of ascending `edges`, in
@@ -45,8 +46,16 @@ std::vector<qint64> secondsAtOrAbove(const SampleSeries &series, qint64 start, q
 // 0 when there was no session at all.
 qint32 seatsCovering(const std::vector<qint64> &secondsAtOrAbove, int percent);
 
+// The seconds at the limit of `seats` from secondsAtOrAbove's result: those
+// with `seats` or more sessions open (0 when `seats` is 0 or was never
+// reached).
+qint64 secondsAtLimit(const std::vector<qint64> &secondsAtOrAbove, qint32 seats);
+
+// Where a range that ends at `end` stops when asked at `now`: at `end`, but
+// not past the present (nor before the end of the log's last second, when
+// the log runs ahead of the clock).
+qint64 rangeStop(const SampleStore &store, qint64 end, qint64 now);
+
 // secondsAtOrAbove for every key with samples ("total" included) over
-// [start, stop), where stop is `end`, but not past the present `now` (nor
-// before the end of the log's last second, when the log runs ahead of the
-// clock): the range of the usage report.
+// [start, rangeStop(end, now)): the range of the usage report.
 SeatNeedMap seatNeedOverRange(const SampleStore &store, qint64 start, qint64 end, qint64 now);

@@ -3,6 +3,7 @@
 #include "keynames.h"
 #include "logdata.h"
 #include "samplestore.h"
+#include "seatlimit.h"
 
 #include <algorithm>
 #include <limits>
@@ -75,16 +76,35 @@ bool BackfillWriter::write(std::FILE *out, qint64 from, qint64 to, qint64 step)
         labelSets[std::size_t(k)] = set + "}";
     }
 
+    // Seats are the labels file's counts as they are now, for every point.
+    const SeatCounts owned = withTotalSeats(store, seatCounts(names.settings()));
+    enum Metric { Sessions, Clients, Seats };
+    struct Family
+    {
+        Metric metric;
+        const char *name;
+        const char *help;
+    };
+    static const Family families[] = {
+        {Sessions, "tally_sessions", "Open sessions, per key and in total (key \"total\")."},
+        {Clients, "tally_clients", "Distinct clients with an open session, per key and in total."},
+        {Seats, "tally_seats", "Seats owned, per key with a known count; key \"total\" when every key's are known."},
+    };
+    bool anySeats = false;
+    for (int k = 0; k < store.keyCount(); ++k)
+        anySeats = anySeats || owned.value(store.keyText(k)) > 0;
     Output o(out);
-    for (int clients = 0; clients < 2; ++clients) {
-        const std::string metric = clients ? "tally_clients" : "tally_sessions";
-        o.add("# HELP " + metric + (clients ? " Distinct clients with an open session, per key and in total.\n"
-                                            : " Open sessions, per key and in total (key \"total\").\n"));
+    for (const Family &family : families) {
+        if (family.metric == Seats && !anySeats)
+            continue;
+        const std::string metric = family.name;
+        o.add("# HELP " + metric + " " + family.help + "\n");
         o.add("# TYPE " + metric + " gauge\n");
         for (int k = 0; k < store.keyCount(); ++k) {
             const SampleSeries &s = store.seriesAt(k);
             const int readable = s.firstReadable();
-            if (readable >= s.size())
+            const qint32 seats = owned.value(store.keyText(k));
+            if (readable >= s.size() || (family.metric == Seats && seats < 1))
                 continue;
             // The first instant of the grid at or after the first sample.
             qint64 t = from;
@@ -96,7 +116,8 @@ bool BackfillWriter::write(std::FILE *out, qint64 from, qint64 to, qint64 step)
             // The state after the last sample at or before t.
             const int at = s.lowerBound(t + 1) - 1;
             SampleSeries::Reader reader(s);
-            reader.moveTo(at);
+            if (family.metric == Clients)
+                reader.moveTo(at);
             SampleSeries::State state = reader.state();
             qint32 sessions = s.sessions(at);
             const std::string prefix = metric + labelSets[std::size_t(k)] + " ";
@@ -104,12 +125,14 @@ bool BackfillWriter::write(std::FILE *out, qint64 from, qint64 to, qint64 step)
             for (; t < to; t += step) {
                 for (; !c.atEnd() && c.time() <= t; c.next()) {
                     sessions = c.sessions();
-                    if (clients) {
+                    if (family.metric == Clients) {
                         for (const SampleSeries::Change &change : c.changes())
                             state.apply(change);
                     }
                 }
-                const qint64 value = clients ? qint64(state.present().size()) : qint64(sessions);
+                const qint64 value = family.metric == Clients ? qint64(state.present().size())
+                        : family.metric == Seats             ? qint64(seats)
+                                                              : qint64(sessions);
                 o.add(prefix + std::to_string(value) + " " + std::to_string(t) + "\n");
                 if (t > std::numeric_limits<qint64>::max() - step)
                     break;

@@ -12,7 +12,8 @@ class LogData;
 
 // The log's history as an OpenMetrics text with time stamps, for
 // `promtool tsdb create-blocks-from openmetrics`: the gauges tally_sessions
-// and tally_clients, per key and in total, one point every `step` seconds
+// and tally_clients, per key and in total, and tally_seats for the keys with
+// a known count (the labels file's, as it is now), one point every `step` seconds
 // from `from` while before `to`, each the value held at that instant (that
 // of the key's last sample at or before it, as the viewer's step line
 // shows). A key gets no point before its first sample with a readable time

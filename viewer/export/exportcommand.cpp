@@ -29,6 +29,8 @@ QByteArray exportHelp()
         "Serving: follows the log and answers GET /metrics with\n"
         "  tally_sessions{key}                  open sessions now (key \"total\": all keys)\n"
         "  tally_clients{key}                   distinct clients with an open session now\n"
+        "  tally_seats{key}                     seats owned (with --labels: its [Seats]; key\n"
+        "                                       \"total\" when every key's are known)\n"
         "  tally_logons_total{key}              logons in the log\n"
         "  tally_server_starts_total            key server starts in the log\n"
         "  tally_log_bytes                      bytes of the log read\n"
@@ -36,8 +38,8 @@ QByteArray exportHelp()
         "  --listen ADDRESS:PORT  where to serve; default 127.0.0.1:9470\n"
         "  --interval SECONDS     how often to look whether the log has grown; default 2\n"
         "\n"
-        "Backfill: writes tally_sessions and tally_clients over the log's history as\n"
-        "OpenMetrics with time stamps, for\n"
+        "Backfill: writes tally_sessions, tally_clients and tally_seats over the log's\n"
+        "history as OpenMetrics with time stamps, for\n"
         "  promtool tsdb create-blocks-from openmetrics FILE DIR\n"
         "  --backfill FILE  the file to write\n"
         "  --from DATE      YYYY-MM-DD or YYYY-MM-DD HH:MM, local time; default: the\n"
@@ -50,7 +52,9 @@ QByteArray exportHelp()
         "                   the scrapes of this exporter, so the history joins them\n"
         "\n"
         "Both:\n"
-        "  --labels FILE    add a label from the viewer's conf.ini ([SerialMap])\n"
+        "  --labels FILE    add a label from the viewer's conf.ini ([SerialMap]) and\n"
+        "                   the seats of its [Seats]; read again when it changes\n"
+        "                   while serving\n"
         "  -h, --help       this text\n"
         "\n"
         "Key texts are read as UTF-8 (an invalid byte becomes U+FFFD) and cut to 64\n"
@@ -102,6 +106,8 @@ int serve(const ExportOptions &options, const KeyNames &names, QByteArray &err, 
     }
     exposer->RegisterCollectable(collector);
     LogFollower follower(options.logPath, names, std::chrono::milliseconds(options.intervalMs), collector);
+    if (options.hasLabels)
+        follower.setLabelsFile(options.labelsPath);
     follower.start();
     while (!stop.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -27,6 +27,11 @@ public:
     // it has none (an empty label value is no label to Prometheus).
     std::string label(const QByteArray &key) const;
 
+    // The labels file's content (labels and seats), taken again when the
+    // file has changed. The names given stay.
+    const LabelSettings &settings() const { return labels; }
+    void setSettings(const LabelSettings &settings) { labels = settings; }
+
 private:
     QHash<QByteArray, std::string> names;
     QSet<QByteArray> taken;   // the names given

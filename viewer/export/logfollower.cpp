@@ -40,6 +40,7 @@ bool LogFollower::stopping() const
 
 void LogFollower::run()
 {
+    labelsFile.reloadIfChanged(names);
     // A parse checks for a stop after every block it reads.
     LogData data(path, [this](qint64, qint64) { return !stopping(); });
     if (data.position() >= 0)
@@ -49,7 +50,8 @@ void LogFollower::run()
         if (wake.wait_for(lock, interval, [this] { return stopRequested; }))
             return;
         lock.unlock();
-        if (data.reloadIfGrown())
+        const bool relabelled = labelsFile.reloadIfChanged(names);
+        if ((data.reloadIfGrown() || relabelled) && data.position() >= 0)
             collector->publish(MetricSnapshot::fromLog(data, names));
         lock.lock();
     }

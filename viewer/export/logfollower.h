@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keynames.h"
+#include "labelsfile.h"
 
 #include <QByteArray>
 
@@ -16,6 +17,7 @@ class SnapshotCollector;
 // interval whether it has grown (LogData::reloadIfGrown, so a log that is
 // replaced or shrinks keeps its last model until it grows past the old end)
 // and after every complete parse publishes a new snapshot to the collector.
+// A labels file given is looked at as often, and read again when it changes.
 class LogFollower
 {
 public:
@@ -24,6 +26,9 @@ public:
     ~LogFollower();   // stops
     LogFollower(const LogFollower &) = delete;
     LogFollower &operator=(const LogFollower &) = delete;
+
+    // Before start(): the labels file to follow (the viewer's conf.ini).
+    void setLabelsFile(const QByteArray &path) { labelsFile = LabelsFile(path); }
 
     void start();
     // Ends the thread; a parse under way is abandoned.
@@ -35,6 +40,7 @@ private:
 
     QByteArray path;
     KeyNames names;   // used on the thread only
+    LabelsFile labelsFile;
     std::chrono::milliseconds interval;
     std::shared_ptr<SnapshotCollector> collector;
 

@@ -3,6 +3,7 @@
 #include "keynames.h"
 #include "logdata.h"
 #include "samplestore.h"
+#include "seatlimit.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,6 +58,9 @@ MetricSnapshot MetricSnapshot::fromLog(const LogData &data, KeyNames &names)
         "tally_sessions", "Open sessions now, per key and in total (key \"total\").", MetricType::Gauge);
     prometheus::MetricFamily clients = family(
         "tally_clients", "Distinct clients with an open session now, per key and in total.", MetricType::Gauge);
+    prometheus::MetricFamily seats = family(
+        "tally_seats", "Seats owned, per key with a known count (the labels file's [Seats]); key \"total\" when "
+        "every key's are known.", MetricType::Gauge);
     prometheus::MetricFamily logons = family(
         "tally_logons_total", "Logons in the log, per key and in total.", MetricType::Counter);
     prometheus::MetricFamily starts = family(
@@ -70,6 +74,7 @@ MetricSnapshot MetricSnapshot::fromLog(const LogData &data, KeyNames &names)
     // Now is the last sample of each series, if that has a time: samples
     // whose stamp could not be read stand for no instant.
     const SampleStore &store = data.store();
+    const SeatCounts owned = withTotalSeats(store, seatCounts(names.settings()));
     qint64 latest = std::numeric_limits<qint64>::min();
     for (int k = 0; k < store.keyCount(); ++k) {
         const SampleSeries &s = store.seriesAt(k);
@@ -81,6 +86,9 @@ MetricSnapshot MetricSnapshot::fromLog(const LogData &data, KeyNames &names)
         const auto labels = keyLabels(store.keyText(k), names);
         addGauge(sessions, labels, double(s.sessions(last)));
         addGauge(clients, labels, double(reader.state().present().size()));
+        const qint32 n = owned.value(store.keyText(k));
+        if (n > 0)
+            addGauge(seats, labels, double(n));
         latest = std::max(latest, s.lastTime());
     }
 
@@ -112,7 +120,7 @@ MetricSnapshot MetricSnapshot::fromLog(const LogData &data, KeyNames &names)
         addGauge(lastEvent, {}, double(latest));
 
     MetricSnapshot snapshot;
-    for (prometheus::MetricFamily *f : {&sessions, &clients, &logons, &starts, &bytes, &lastEvent}) {
+    for (prometheus::MetricFamily *f : {&sessions, &clients, &seats, &logons, &starts, &bytes, &lastEvent}) {
         if (!f->metric.empty())
             snapshot.metricFamilies.push_back(std::move(*f));
     }

@@ -12,8 +12,9 @@ class LogData;
 class MetricSnapshot
 {
 public:
-    // The metrics of `data`: open sessions, clients and logons per key and
-    // in total, server starts, bytes read and the time of the last event.
+    // The metrics of `data`: open sessions, clients, seats owned and logons
+    // per key and in total, server starts, bytes read and the time of the
+    // last event.
     // Keys are named by `names` (which learns the new ones).
     static MetricSnapshot fromLog(const LogData &data, KeyNames &names);
 

@@ -45,8 +45,8 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
             optionsEnded = true;
             continue;
         }
-        if (arg == "--need") {
-            options.need = true;
+        if (arg == "--need" || arg == "--busy") {
+            (arg == "--need" ? options.need : options.busy) = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -58,8 +58,8 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
         QByteArray name;
         QByteArray value;
         const bool haveValue = splitOption(arg, name, value);
-        if (name == "--need") {
-            error = QStringLiteral("--need takes no value");
+        if (name == "--need" || name == "--busy") {
+            error = QStringLiteral("%1 takes no value").arg(shown(name));
             return false;
         }
         static const char *const known[] = {"--from", "--to", "--by", "--key", "--seats", "--format", "--labels"};
@@ -139,9 +139,16 @@ bool parseReportArguments(const QVector<QByteArray> &args, ReportOptions &option
         error = QStringLiteral("no log given");
         return false;
     }
-    if (options.need && (options.hasBy || !options.seats.empty())) {
-        error = QStringLiteral("--need covers every seat count over the whole range: not with %1")
-                .arg(options.hasBy ? QStringLiteral("--by") : QStringLiteral("--seats"));
+    if (options.need && options.busy) {
+        error = QStringLiteral("--need and --busy are two reports: give one");
+        return false;
+    }
+    if (options.need && options.hasBy) {
+        error = QStringLiteral("--need covers every seat count over the whole range: not with --by");
+        return false;
+    }
+    if (options.busy && options.hasBy) {
+        error = QStringLiteral("--busy sums the range by weekday and hour: not with --by");
         return false;
     }
     if (options.hasFrom && options.hasTo && options.from >= options.to) {

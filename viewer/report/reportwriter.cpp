@@ -1,7 +1,9 @@
 #include "reportwriter.h"
 
 #include "qtcompat.h"
+#include "busyreport.h"
 #include "localcalendar.h"
+#include "periodusage.h"
 #include "seatneedreport.h"
 #include "usagereport.h"
 
@@ -99,7 +101,28 @@ void appendShare(QByteArray &out, qint64 part, qint64 whole)
     out.append(tail, 5);
 }
 
-QByteArray keyTitle(const QByteArray &key, const QString &label)
+// A text report's first line: "<what> of LOG from A until B<how>." or, with
+// no range, "<what> of LOG: no samples in the range." (false).
+bool rangeTitle(QByteArray &out, const char *what, const QByteArray &logPath, bool empty, qint64 start, qint64 end,
+                const QByteArray &how = QByteArray())
+{
+    out = what + (" of " + logPath);
+    if (empty) {
+        out += ": no samples in the range.\n";
+        return false;
+    }
+    out += " from " + localStamp(start) + " until " + localStamp(end) + how + ".\n";
+    return true;
+}
+
+// The key's fields of a CSV row: the key, and its label when the report has
+// labels.
+QByteArray keyFields(const QByteArray &key, const QString &label, bool withLabels)
+{
+    return withLabels ? csvField(key) + ',' + csvField(label.toUtf8()) : csvField(key);
+}
+
+QByteArray keyTitle(const QByteArray &key, const QString &label, qint32 seats = 0)
 {
     QByteArray out;
     if (key == totalKey)
@@ -110,6 +133,8 @@ QByteArray keyTitle(const QByteArray &key, const QString &label)
         out += "Key " + key;
     if (!label.isEmpty())
         out += " (" + label.toUtf8() + ')';
+    if (seats > 0)
+        out += ", " + QByteArray::number(seats) + (seats == 1 ? " seat owned" : " seats owned");
     return out;
 }
 
@@ -120,6 +145,12 @@ QByteArray hoursText(qint64 seconds)
     QByteArray out;
     appendHours(out, seconds);
     return out;
+}
+
+QByteArray percentText(qint64 part, qint64 whole)
+{
+    const qint64 tenths = whole > 0 ? (part * 2000 + whole) / (2 * whole) : 0;
+    return QByteArray::number(tenths / 10) + '.' + char('0' + tenths % 10);
 }
 
 QByteArray csvField(const QByteArray &field)
@@ -142,11 +173,13 @@ QByteArray csvReport(const UsageReport &report)
     out += ",peak,peak_at,session_hours,clients";
     if (report.withSeats)
         out += ",hours_at_seats";
+    if (report.withLimits)
+        out += ",seats,hours_at_limit,share_at_limit";
     out += "\r\n";
 
     std::vector<QByteArray> keys;   // key, or key and label, as fields
     for (const ReportKey &k : report.keys)
-        keys.push_back(csvField(k.key) + (report.withLabels ? ',' + csvField(k.label.toUtf8()) : QByteArray()));
+        keys.push_back(keyFields(k.key, k.label, report.withLabels));
     out.reserve(out.size() + int(report.periods.size() * report.keys.size()) * 64);
     StampTexts periodStart;
     StampTexts other;
@@ -168,8 +201,20 @@ QByteArray csvReport(const UsageReport &report)
             appendNumber(out, u.clients);
             if (report.withSeats) {
                 out += ',';
-                if (k.seats > 0)
+                if (k.seatsGiven)
                     appendHours(out, u.secondsAtSeats);
+            }
+            if (report.withLimits) {
+                out += ',';
+                if (k.seats > 0) {
+                    appendNumber(out, k.seats);
+                    out += ',';
+                    appendHours(out, u.secondsAtSeats);
+                    out += ',';
+                    appendShare(out, u.secondsAtSeats, u.secondsInUse);
+                } else {
+                    out += ",,";
+                }
             }
             out += "\r\n";
         }
@@ -179,24 +224,22 @@ QByteArray csvReport(const UsageReport &report)
 
 QByteArray textReport(const UsageReport &report)
 {
-    QByteArray out = "Usage of " + report.logPath;
-    if (report.periods.empty()) {
-        out += ": no samples in the range.\n";
+    QByteArray out;
+    if (!rangeTitle(out, "Usage", report.logPath, report.periods.empty(), report.start, report.end,
+                    QByteArray(", by ") + periodName(report.by)))
         return out;
-    }
-    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ", by "
-            + periodName(report.by) + ".\n";
 
     StampTexts periodStart;
     StampTexts other;
     for (const ReportKey &k : report.keys) {
-        out += '\n' + keyTitle(k.key, k.label) + '\n';
+        out += '\n' + keyTitle(k.key, k.label, k.seats) + '\n';
 
         // The summary, and the widths of the columns from their largest numbers.
         qint32 peak = -1;
         qint64 peakAt = 0;
         qint64 total = 0;
         qint64 totalAtSeats = 0;
+        qint64 totalInUse = 0;
         qint64 busiest = 0;
         std::size_t busiestPeriod = 0;
         qint64 mostAtSeats = 0;
@@ -209,6 +252,7 @@ QByteArray textReport(const UsageReport &report)
             }
             total += u.sessionSeconds;
             totalAtSeats += u.secondsAtSeats;
+            totalInUse += u.secondsInUse;
             if (u.sessionSeconds > busiest) {
                 busiest = u.sessionSeconds;
                 busiestPeriod = p;
@@ -221,6 +265,7 @@ QByteArray textReport(const UsageReport &report)
         const int hoursWidth = std::max(13, QtCompat::intSize(hoursText(busiest)));
         const int clientsWidth = std::max(7, numberWidth(mostClients));
         const int seatsWidth = std::max(14, QtCompat::intSize(hoursText(mostAtSeats)));
+        const int shareWidth = 14;
         out += "period    ";
         pad(out, 2 + peakWidth - 4);
         out += "peak  peak_at            ";
@@ -230,7 +275,7 @@ QByteArray textReport(const UsageReport &report)
         out += "clients";
         if (seats) {
             pad(out, 2 + seatsWidth - 14);
-            out += "hours_at_seats";
+            out += "hours_at_limit  share_at_limit";
         }
         out += '\n';
         QByteArray cell;
@@ -257,6 +302,9 @@ QByteArray textReport(const UsageReport &report)
                 out += "  ";
                 appendHours(cell, u.secondsAtSeats);
                 right(seatsWidth);
+                out += "  ";
+                appendShare(cell, u.secondsAtSeats, u.secondsInUse);
+                right(shareWidth);
             }
             out += '\n';
         }
@@ -268,7 +316,8 @@ QByteArray textReport(const UsageReport &report)
         else
             out += "none";
         if (seats)
-            out += "; " + hoursText(totalAtSeats) + " h at " + QByteArray::number(k.seats) + " or more sessions";
+            out += "; " + hoursText(totalAtSeats) + " h at the limit (" + percentText(totalAtSeats, totalInUse)
+                    + " % of the time in use)";
         out += ".\n";
     }
     return out;
@@ -283,12 +332,9 @@ QByteArray shareText(qint64 part, qint64 whole)
 
 QByteArray csvSeatNeed(const SeatNeedReport &report)
 {
-    QByteArray out = report.withLabels ? "key,label,seats,hours_at_or_above,share\r\n"
-                                       : "key,seats,hours_at_or_above,share\r\n";
+    QByteArray out = keyFields("key", "label", report.withLabels) + ",seats,hours_at_or_above,share\r\n";
     for (const SeatNeedKey &k : report.keys) {
-        QByteArray key = csvField(k.key);
-        if (report.withLabels)
-            key += ',' + csvField(k.label.toUtf8());
+        const QByteArray key = keyFields(k.key, k.label, report.withLabels);
         for (qint32 n = 1; n <= k.peak(); ++n) {
             out += key;
             out += ',';
@@ -305,12 +351,9 @@ QByteArray csvSeatNeed(const SeatNeedReport &report)
 
 QByteArray textSeatNeed(const SeatNeedReport &report)
 {
-    QByteArray out = "Seat need of " + report.logPath;
-    if (report.start >= report.end) {
-        out += ": no samples in the range.\n";
+    QByteArray out;
+    if (!rangeTitle(out, "Seat need", report.logPath, report.start >= report.end, report.start, report.end))
         return out;
-    }
-    out += " from " + localStamp(report.start) + " until " + localStamp(report.end) + ".\n";
     for (const SeatNeedKey &k : report.keys) {
         out += '\n' + keyTitle(k.key, k.label) + '\n';
         if (k.peak() < 1) {
@@ -340,6 +383,89 @@ QByteArray textSeatNeed(const SeatNeedReport &report)
         }
         out += QByteArray::number(k.seatsCovering(5)) + " / " + QByteArray::number(k.seatsCovering(1)) + " / "
                 + QByteArray::number(k.seatsCovering(0)) + " seats cover 95 % / 99 % / 100 % of the time in use.\n";
+        if (k.seats > 0) {
+            const qint64 atLimit = secondsAtLimit(k.secondsAtOrAbove, k.seats);
+            out += "owned " + QByteArray::number(k.seats) + ": at the limit " + hoursText(atLimit) + " h ("
+                    + percentText(atLimit, k.inUse()) + " % of the time in use); 95 % of the time in use needed "
+                    + QByteArray::number(k.seatsCovering(5)) + (k.seatsCovering(5) == 1 ? " seat\n" : " seats\n");
+        }
+    }
+    return out;
+}
+
+namespace {
+
+const char *const weekdayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+// A 7 x 24 grid of the cells' texts, right-aligned in columns as wide as
+// the widest text.
+void appendGrid(QByteArray &out, const BusyGrid &grid, QByteArray (*text)(const BusyCell &))
+{
+    std::vector<QByteArray> cells;
+    int width = 2;
+    for (const BusyCell &cell : grid.cells) {
+        cells.push_back(text(cell));
+        width = std::max(width, QtCompat::intSize(cells.back()));
+    }
+    out += "   ";
+    for (int hour = 0; hour < 24; ++hour) {
+        pad(out, 1 + width - 2);
+        out += char('0' + hour / 10);
+        out += char('0' + hour % 10);
+    }
+    out += '\n';
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        out += weekdayNames[weekday - 1];
+        for (int hour = 0; hour < 24; ++hour) {
+            const QByteArray &cell = cells[std::size_t(BusyGrid::cellOf(weekday, hour))];
+            pad(out, 1 + width - QtCompat::intSize(cell));
+            out += cell;
+        }
+        out += '\n';
+    }
+}
+
+} // namespace
+
+QByteArray csvBusy(const BusyReport &report)
+{
+    QByteArray out = keyFields("key", "label", report.withLabels) + ",weekday,hour,peak,hours_at_limit\r\n";
+    for (const BusyReportKey &k : report.keys) {
+        const QByteArray key = keyFields(k.key, k.label, report.withLabels);
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            for (int hour = 0; hour < 24; ++hour) {
+                const BusyCell &cell = k.grid.at(weekday, hour);
+                out += key;
+                out += ',';
+                appendNumber(out, weekday);
+                out += ',';
+                appendNumber(out, hour);
+                out += ',';
+                appendNumber(out, cell.peak);
+                out += ',';
+                if (k.grid.seats > 0)
+                    appendHours(out, cell.secondsAtLimit);
+                out += "\r\n";
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray textBusy(const BusyReport &report)
+{
+    QByteArray out;
+    if (!rangeTitle(out, "Busy hours", report.logPath, report.start >= report.end, report.start, report.end,
+                    ", by local hour"))
+        return out;
+    for (const BusyReportKey &k : report.keys) {
+        out += '\n' + keyTitle(k.key, k.label, k.grid.seats) + '\n';
+        out += "Peak sessions by weekday and hour\n";
+        appendGrid(out, k.grid, [](const BusyCell &cell) { return QByteArray::number(cell.peak); });
+        if (k.grid.seats > 0) {
+            out += "Hours at the limit by weekday and hour\n";
+            appendGrid(out, k.grid, [](const BusyCell &cell) { return hoursText(cell.secondsAtLimit); });
+        }
     }
     return out;
 }

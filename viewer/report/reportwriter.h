@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+struct BusyReport;
 struct SeatNeedReport;
 struct UsageReport;
 
@@ -24,6 +25,10 @@ QByteArray textReport(const UsageReport &report);
 // ("0.0417"); "0.0000" when `whole` is 0.
 QByteArray shareText(qint64 part, qint64 whole);
 
+// `part` as a percentage of `whole` with one decimal, rounded half up
+// ("12.5"); "0.0" when `whole` is 0.
+QByteArray percentText(qint64 part, qint64 whole);
+
 // Seat need: header line, then per key (the report's order) one line per
 // seat count, ascending; lines end in CR LF.
 QByteArray csvSeatNeed(const SeatNeedReport &report);
@@ -31,3 +36,12 @@ QByteArray csvSeatNeed(const SeatNeedReport &report);
 // Seat need per key: a title, an aligned table of the seat counts and the
 // seats that cover 95 %, 99 % and 100 % of the time in use.
 QByteArray textSeatNeed(const SeatNeedReport &report);
+
+// Busy hours: header line, then per key (the report's order) one line per
+// weekday (1 Monday to 7 Sunday) and hour, the hours at the limit empty
+// when the key's seats are not known; lines end in CR LF.
+QByteArray csvBusy(const BusyReport &report);
+
+// Busy hours per key: a title, a grid of the peaks by weekday and hour and,
+// when the key's seats are known, one of the hours at the limit.
+QByteArray textBusy(const BusyReport &report);

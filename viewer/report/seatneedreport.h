@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportoptions.h"
+#include "usagereport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,7 @@ struct SeatNeedKey
 {
     QByteArray key;
     QString label;                      // "" when it has none
+    qint32 seats = 0;                   // seats owned, 0 when not known (see reportSeats)
     std::vector<qint64> secondsAtOrAbove;   // [N]; [0] is the range's length
 
     qint32 peak() const { return qint32(secondsAtOrAbove.size()) - 1; }
@@ -30,14 +32,9 @@ struct SeatNeedKey
 
 // How many seats would have served each key over a range of the parsed log:
 // the range and keys of the usage report (UsageReport), taken whole.
-struct SeatNeedReport
+struct SeatNeedReport : WholeRangeReport
 {
-    QByteArray logPath;
-    qint64 start = 0;
-    qint64 end = 0;                     // start == end: no range
     std::vector<SeatNeedKey> keys;      // key serials in byte order, "total" last
-    bool withLabels = false;
-    QVector<QString> notes;             // for standard error: keys not in the log
 };
 
 // `labels` may be null; `now` is the present in seconds since the epoch.

@@ -90,6 +90,37 @@ bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 
     return true;
 }
 
+QVector<QByteArray> beginWholeRangeReport(WholeRangeReport &report, const SampleStore &store,
+                                          const ReportOptions &options, const LabelSettings *labels, qint64 now,
+                                          const QString &missingNote)
+{
+    report.logPath = options.logPath;
+    report.withLabels = labels != nullptr;
+    QVector<QByteArray> missing;
+    const QVector<QByteArray> keys = reportedKeys(store, options, missing);
+    for (const QByteArray &key : missing)
+        report.notes.append(missingNote.arg(QString::fromUtf8(key)));
+    qint64 start = 0, end = 0;
+    if (reportRange(store, options, now, start, end) && start != -1 && start < end) {
+        report.start = start;
+        report.end = end;
+    }
+    return keys;
+}
+
+QString reportLabel(const LabelSettings *labels, const QByteArray &key)
+{
+    return labels && key != totalKey ? labels->serialMap.value(QString::fromUtf8(key)) : QString();
+}
+
+SeatCounts reportSeats(const SampleStore &store, const ReportOptions &options, const LabelSettings *labels)
+{
+    SeatCounts seats = labels ? seatCounts(*labels) : SeatCounts();
+    for (const auto &given : options.seats)
+        seats.insert(given.first, given.second);
+    return withTotalSeats(store, seats);
+}
+
 namespace {
 
 // The walk over periods [first, last) of one series, written into its
@@ -151,13 +182,14 @@ UsageReport buildUsageReport(const SampleStore &store, const ReportOptions &opti
             report.notes.append(QStringLiteral("--seats %1: that key is not in the report").arg(QString::fromUtf8(seat.first)));
     }
 
+    const SeatCounts seats = reportSeats(store, options, labels);
     for (const QByteArray &key : keys) {
         ReportKey rk;
         rk.key = key;
-        if (labels && key != totalKey)
-            rk.label = labels->serialMap.value(QString::fromUtf8(key));
-        const auto seats = options.seats.find(key);
-        rk.seats = seats != options.seats.end() ? seats->second : 0;
+        rk.label = reportLabel(labels, key);
+        rk.seats = seats.value(key);
+        rk.seatsGiven = options.seats.count(key) > 0;
+        report.withLimits = report.withLimits || rk.seats > 0;
         report.keys.push_back(std::move(rk));
     }
 

@@ -2,6 +2,7 @@
 
 #include "periodusage.h"
 #include "reportoptions.h"
+#include "seatlimit.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -19,8 +20,9 @@ struct ReportKey
 {
     QByteArray key;
     QString label;                    // "" when it has none
-    qint32 seats = 0;                 // N of --seats, 0 when not given
-    std::vector<PeriodUsage> usage;   // one per period of the report
+    qint32 seats = 0;                 // seats owned, 0 when not known (see reportSeats)
+    bool seatsGiven = false;          // by --seats: its hours_at_seats column
+    std::vector<PeriodUsage> usage;   // one per period of the report; secondsAtSeats at `seats`
 };
 
 // Use per period and key over a range of the parsed log.
@@ -42,7 +44,8 @@ struct UsageReport
     std::vector<qint64> edges;        // period i is [edges[i], edges[i + 1])
     std::vector<ReportKey> keys;      // key serials in byte order, "total" last
     bool withLabels = false;
-    bool withSeats = false;
+    bool withSeats = false;           // --seats given: the hours_at_seats column
+    bool withLimits = false;          // some key's seats known: seats, hours_at_limit, share_at_limit
     QVector<QString> notes;           // for standard error: keys not in the log
 };
 
@@ -63,6 +66,32 @@ QVector<QByteArray> reportedKeys(const SampleStore &store, const ReportOptions &
 // (or past the last sample, when it is later than the present). False, with
 // both 0, when the log has no readable sample and the range is not given.
 bool reportRange(const SampleStore &store, const ReportOptions &options, qint64 now, qint64 &start, qint64 &end);
+
+// What a report over the whole range (seat need, busy hours) has besides
+// its keys' rows.
+struct WholeRangeReport
+{
+    QByteArray logPath;
+    qint64 start = 0;
+    qint64 end = 0;                   // start == end: no range
+    bool withLabels = false;
+    QVector<QString> notes;           // for standard error: keys not in the log
+};
+
+// Fills `report` from the options (the range of reportRange, empty when
+// there is none) and returns the keys of reportedKeys; a key not in the
+// log gets `missingNote` with its text for %1.
+QVector<QByteArray> beginWholeRangeReport(WholeRangeReport &report, const SampleStore &store,
+                                          const ReportOptions &options, const LabelSettings *labels, qint64 now,
+                                          const QString &missingNote);
+
+// A key's label from the labels file (null: none); "total" has none.
+QString reportLabel(const LabelSettings *labels, const QByteArray &key);
+
+// The seats owned per key: the labels file's [Seats] (when `labels` is not
+// null), then --seats over them; "total" the sum when every key of the log
+// has a count (see withTotalSeats).
+SeatCounts reportSeats(const SampleStore &store, const ReportOptions &options, const LabelSettings *labels);
 
 // Walks every reported key's series once. `labels` may be null; `now` is
 // the present in seconds since the epoch. A series of more than

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 
 OptionsDialog::OptionsDialog(LabelSettings settings, const KeyList &keys, QWidget *parent)
-    : QDialog(parent), ui(new Ui::OptionsDialog)
+    : QDialog(parent), ui(new Ui::OptionsDialog), given(settings)
 {
     ui->setupUi(this);
 
@@ -33,7 +33,7 @@ OptionsDialog::~OptionsDialog()
 
 LabelSettings OptionsDialog::currentSettings() const
 {
-    LabelSettings settings;
+    LabelSettings settings = given;
     settings.enableSerialLabelMap = ui->displayAppNameCheckbox->isChecked();
     settings.serialMap = model->toSerialMap();
     return settings;

@@ -22,10 +22,12 @@ public:
     OptionsDialog(LabelSettings settings, const KeyList &keys, QWidget *parent = nullptr);
     ~OptionsDialog() override;
 
-    // The settings as edited so far (read after the dialog was accepted).
+    // The settings as edited so far (read after the dialog was accepted);
+    // what the dialog does not edit is as it was given.
     LabelSettings currentSettings() const;
 
 private:
     Ui::OptionsDialog *ui;
+    LabelSettings given;
     std::unique_ptr<SerialAppMapTableModel> model;
 };

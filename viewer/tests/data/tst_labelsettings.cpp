@@ -1,5 +1,5 @@
-// conf.ini: reading with defaults, round trip, full rewrite, and what a
-// read or a write that fails says.
+// conf.ini: reading with defaults, round trip, full rewrite, seats, and
+// what a read or a write that fails says.
 
 #include "labelsettings.h"
 
@@ -20,6 +20,9 @@ private slots:
     void readProblems();
     void writeProblems_data();
     void writeProblems();
+    void seatsRoundTrip();
+    void seatsNotKnown_data();
+    void seatsNotKnown();
 
 private:
     QTemporaryDir dir;
@@ -188,6 +191,63 @@ void TestLabelSettings::writeProblems()
         QCOMPARE(read.enableSerialLabelMap, true);
     }
     QFile::setPermissions(here.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Seats beside the labels: both groups come back whole, labels of keys
+// without seats and seats of keys without labels included.
+void TestLabelSettings::seatsRoundTrip()
+{
+    const QString path = dir.filePath("seats.ini");
+    LabelSettings s;
+    s.enableSerialLabelMap = true;
+    s.serialMap = {{"1234", "Lab PC"}, {"5678", "Hall"}};
+    s.seats = {{"1234", 10}, {"9999", 3}};
+    writeSettings(s, path);
+    const LabelSettings back = readSettings(path);
+    QCOMPARE(back.serialMap, s.serialMap);
+    QCOMPARE(back.seats, s.seats);
+
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY2(text.contains("[Seats]\n1234=10\n9999=3\n"), text.constData());
+}
+
+void TestLabelSettings::seatsNotKnown_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("seats");   // 0: unknown
+    QTest::newRow("count") << QByteArray("12") << 12;
+    QTest::newRow("blanks around") << QByteArray(" 7 ") << 7;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("negative") << QByteArray("-4") << 0;
+    QTest::newRow("fraction") << QByteArray("2.5") << 0;
+    QTest::newRow("text") << QByteArray("ten") << 0;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("list") << QByteArray("1, 2") << 0;
+    QTest::newRow("too large") << QByteArray("99999999999") << 0;
+}
+
+// A value that is no count is an unknown count: the labels, the switch and
+// the other keys' seats read as ever.
+void TestLabelSettings::seatsNotKnown()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, seats);
+    const QString path = dir.filePath("bad-seats.ini");
+    QFile::remove(path);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[main]\nEnableSerialLabelMap=true\n[SerialMap]\n42=Front desk\n43=Lab, north\n"
+                "[Seats]\n42=" + value + "\n43=5\n");
+    }
+    const LabelSettings s = readSettings(path);
+    QCOMPARE(s.enableSerialLabelMap, true);
+    QCOMPARE(s.serialMap, (QHash<QString, QString>{{"42", "Front desk"}, {"43", "Lab, north"}}));
+    QCOMPARE(s.seats.value("43"), 5);
+    QCOMPARE(s.seats.contains("42"), seats > 0);
+    QCOMPARE(s.seats.value("42"), seats);
 }
 
 QTEST_GUILESS_MAIN(TestLabelSettings)

@@ -59,6 +59,7 @@ PeriodUsage bySample(const SampleSeries &s, qint64 a, qint64 b, qint32 seats)
     for (int i = first; i < s.size() && s.time(i) < b; ++i) {
         u.sessionSeconds += qint64(value) * (s.time(i) - last);
         u.secondsAtSeats += seats > 0 && value >= seats ? s.time(i) - last : 0;
+        u.secondsInUse += value > 0 ? s.time(i) - last : 0;
         last = s.time(i);
         value = s.sessions(i);
         if (value > u.peak) {
@@ -70,6 +71,7 @@ PeriodUsage bySample(const SampleSeries &s, qint64 a, qint64 b, qint32 seats)
     }
     u.sessionSeconds += qint64(value) * (b - last);
     u.secondsAtSeats += seats > 0 && value >= seats ? b - last : 0;
+    u.secondsInUse += value > 0 ? b - last : 0;
     u.clients = qint32(clients.size());
     return u;
 }
@@ -115,6 +117,7 @@ void TestPeriodUsage::matchesSampleBySample()
             QVERIFY2(walked[k].peak == expected.peak && walked[k].peakAt == expected.peakAt, where);
             QVERIFY2(walked[k].sessionSeconds == expected.sessionSeconds, where);
             QVERIFY2(walked[k].secondsAtSeats == expected.secondsAtSeats, where);
+            QVERIFY2(walked[k].secondsInUse == expected.secondsInUse, where);
             QVERIFY2(walked[k].clients == expected.clients, where);
         }
     }
@@ -151,6 +154,8 @@ void TestPeriodUsage::stepFunction()
     QCOMPARE(u[2].peakAt, qint64(160));
     QCOMPARE(u[2].sessionSeconds, qint64(120));
     QCOMPARE(u[2].secondsAtSeats, qint64(40));
+    QCOMPARE(u[2].secondsInUse, qint64(40));
+    QCOMPARE(u[0].secondsInUse, qint64(30));
     QCOMPARE(u[2].clients, 2);
 
     QVERIFY(usageByPeriod(s, {100}).empty());

@@ -4,6 +4,7 @@
 // Local time is Helsinki time: UTC+2, UTC+3 from 03:00 on 2022-03-27 (a day
 // of 23 hours) to 04:00 on 2022-10-30 (a day of 25 hours).
 
+#include "busyreport.h"
 #include "labelsettings.h"
 #include "localcalendar.h"
 #include "logdata.h"
@@ -108,6 +109,8 @@ private slots:
 
     void handWorked_data();
     void handWorked();
+    void limitsHandWorked_data();
+    void limitsHandWorked();
     void sessionsOpenNowEndNow();
     void textFormat();
     void csvQuotingAndLabels();
@@ -119,6 +122,11 @@ private slots:
     void seatsCoveringBoundaries();
     void seatNeedAgreesWithSeats_data();
     void seatNeedAgreesWithSeats();
+    void busyHoursHandWorked_data();
+    void busyHoursHandWorked();
+    void busyHoursText();
+    void busyHoursAgreeWithTheRange_data();
+    void busyHoursAgreeWithTheRange();
     void argumentErrors_data();
     void argumentErrors();
     void programExitStatus();
@@ -205,14 +213,17 @@ void TestUsageReport::handWorked_data()
         << header + "2022-03-14,111,3,2022-03-14 11:00:00,1.75,3\n";
     // 1 + 2 + 3 x 0.5 + 2 x 0.5 + 1 = 6.5 h. With 2 or more sessions:
     // 10:00-12:00 = 2 h; with 3 or more: 11:00-11:30 = 0.5 h.
+    // hours_at_seats only for the keys given, as it always was; the seats
+    // of "total" are those of its only key. In use 4 h: shares 2 / 4 and
+    // 0.5 / 4.
     QTest::newRow("seats: exactly N") << seatsLog() << "--seats|111=2"
-        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats\n"
-           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,2.00\n"
-           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,\n";
+        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats,seats,hours_at_limit,share_at_limit\n"
+           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,2.00,2,2.00,0.5000\n"
+           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,,2,2.00,0.5000\n";
     QTest::newRow("seats: N + 1") << seatsLog() << "--seats|111=3|--seats|total=3"
-        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats\n"
-           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,0.50\n"
-           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,0.50\n";
+        << "period,key,peak,peak_at,session_hours,clients,hours_at_seats,seats,hours_at_limit,share_at_limit\n"
+           "2022-03-14,111,3,2022-03-14 11:00:00,6.50,3,0.50,3,0.50,0.1250\n"
+           "2022-03-14,total,3,2022-03-14 11:00:00,6.50,3,0.50,3,0.50,0.1250\n";
     // Mar 15: A closes at its first second, so 1 session is carried in (the
     // peak, at 00:00:00) but lasts 0 s; B 1 h. X, open for no instant, is no
     // client, whether its second is the log's last or not.
@@ -255,6 +266,59 @@ void TestUsageReport::handWorked()
     QCOMPARE(out.count("\r\n"), expected.count('\n'));
 }
 
+void TestUsageReport::limitsHandWorked_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("seats");   // [Seats] of conf.ini, given with --labels
+    QTest::addColumn<QString>("args");       // separated by |
+    QTest::addColumn<QString>("expected");   // CSV with \n line ends
+
+    const QString header = "period,key,label,peak,peak_at,session_hours,clients,seats,hours_at_limit,share_at_limit\n";
+    // A is carried in with 2 sessions to 01:00, then 1 to the restart at
+    // 12:00: 12 h in use, 1 h at the limit of 2. 222's count is not known,
+    // so neither is that of "total".
+    QTest::newRow("server restart, a key with seats unknown") << monthEndLog() << QByteArray("111=2\n222=none\n")
+        << "--from|2022-03-01|--to|2022-03-01"
+        << header + "2022-03-01,111,,2,2022-03-01 00:00:00,13.00,1,2,1.00,0.0833\n"
+                    "2022-03-01,222,,1,2022-03-01 10:00:00,2.00,1,,,\n"
+                    "2022-03-01,total,,2,2022-03-01 00:00:00,15.00,2,,,\n";
+    // The range opens at 10:00, with B's logon: A carried in and B make 2
+    // sessions from the first second, 3 at 11:00-11:30: at the limit for
+    // the whole range. 2 x 1 h + 3 x 0.5 h + 2 x 0.5 h = 4.5 session hours.
+    QTest::newRow("session opening at the range start") << seatsLog() << QByteArray("111=2\n")
+        << "--from|2022-03-14 10:00|--to|2022-03-14 12:00|--key|111"
+        << header + "2022-03-14,111,,3,2022-03-14 11:00:00,4.50,3,2,2.00,1.0000\n";
+    QTest::newRow("day of 25 hours") << clockChangeLog() << QByteArray("111=1\n")
+        << "--from|2022-10-30|--to|2022-10-30|--key|111"
+        << header + "2022-10-30,111,,1,2022-10-30 00:00:00,25.00,1,1,25.00,1.0000\n";
+    // --seats over the file's count; "total" has the sum of its keys'.
+    QTest::newRow("--seats over the file") << seatsLog() << QByteArray("111=5\n") << "--seats|111=3"
+        << "period,key,label,peak,peak_at,session_hours,clients,hours_at_seats,seats,hours_at_limit,share_at_limit\n"
+           "2022-03-14,111,,3,2022-03-14 11:00:00,6.50,3,0.50,3,0.50,0.1250\n"
+           "2022-03-14,total,,3,2022-03-14 11:00:00,6.50,3,,3,0.50,0.1250\n";
+    QTest::newRow("no count known") << seatsLog() << QByteArray("111=0\n") << "--key|111"
+        << "period,key,label,peak,peak_at,session_hours,clients\n"
+           "2022-03-14,111,,3,2022-03-14 11:00:00,6.50,3\n";
+}
+
+void TestUsageReport::limitsHandWorked()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, seats);
+    QFETCH(QString, args);
+    QFETCH(QString, expected);
+    const QString path = writeLog("limits.log", log);
+    const QString conf = writeLog("limits.ini", "[Seats]\n" + seats);
+    QVERIFY(!path.isEmpty() && !conf.isEmpty());
+
+    QByteArray out, err;
+    QCOMPARE(runReport(QVector<QByteArray>{path.toUtf8(), "--format", "csv", "--labels", conf.toUtf8()}
+                               + argList(args),
+                       out, err, farFuture),
+             0);
+    QCOMPARE(QString::fromUtf8(out).replace("\r\n", "\n"), expected);
+}
+
 // A session still open when the report is made counts up to the present,
 // not to the end of the day: A from 09:00, the report at 10:00 = 1 h.
 void TestUsageReport::sessionsOpenNowEndNow()
@@ -279,16 +343,17 @@ void TestUsageReport::textFormat()
                        out, err, farFuture),
              0);
     QVERIFY(err.isEmpty());
-    // 111 with 2 or more sessions: 00:00-01:00 on Mar 1.
+    // 111 with 2 or more sessions: 00:00-01:00 on Mar 1, of 12 h in use
+    // that day and 4 h the next: 1 h of 16 h is 6.25 %.
     const QByteArray expected = "Usage of " + path.toUtf8()
             + " from 2022-03-01 00:00:00 until 2022-03-03 00:00:00, by day.\n"
               "\n"
-              "Key 111\n"
-              "period      peak  peak_at              session_hours  clients  hours_at_seats\n"
-              "2022-03-01     2  2022-03-01 00:00:00          13.00        1            1.00\n"
-              "2022-03-02     1  2022-03-02 20:00:00           4.00        1            0.00\n"
+              "Key 111, 2 seats owned\n"
+              "period      peak  peak_at              session_hours  clients  hours_at_limit  share_at_limit\n"
+              "2022-03-01     2  2022-03-01 00:00:00          13.00        1            1.00          0.0833\n"
+              "2022-03-02     1  2022-03-02 20:00:00           4.00        1            0.00          0.0000\n"
               "Peak 2 at 2022-03-01 00:00:00; 17.00 session hours; busiest day 2022-03-01 (13.00 h);"
-              " 1.00 h at 2 or more sessions.\n"
+              " 1.00 h at the limit (6.3 % of the time in use).\n"
               "\n"
               "Key 222\n"
               "period      peak  peak_at              session_hours  clients\n"
@@ -473,6 +538,8 @@ void TestUsageReport::seatNeedText()
     const QString path = writeLog("needtext.log", needLog());
     LabelSettings labels;
     labels.serialMap.insert(QStringLiteral("111"), QStringLiteral("Lab"));
+    labels.seats.insert(QStringLiteral("111"), 2);
+    labels.seats.insert(QStringLiteral("999"), 4);
     const QString conf = dir.filePath("need.ini");
     writeSettings(labels, conf);
 
@@ -481,7 +548,8 @@ void TestUsageReport::seatNeedText()
                        err, farFuture),
              0);
     // 95 %: 2 or more for 20 min, at most 24 min (5 % of 8 h): 1 seat.
-    // 99 %: 3 for 3 min, at most 4.8 min: 2 seats.
+    // 99 %: 3 for 3 min, at most 4.8 min: 2 seats. At the limit of the 2
+    // seats owned: 20 min of 8 h, 4.17 %.
     QCOMPARE(out, "Seat need of " + path.toUtf8()
                  + " from 2022-03-14 00:00:00 until 2022-03-15 00:00:00.\n"
                    "\n"
@@ -491,6 +559,7 @@ void TestUsageReport::seatNeedText()
                    "    2               0.33  0.0417\n"
                    "    3               0.05  0.0063\n"
                    "1 / 2 / 3 seats cover 95 % / 99 % / 100 % of the time in use.\n"
+                   "owned 2: at the limit 0.33 h (4.2 % of the time in use); 95 % of the time in use needed 1 seat\n"
                    "\n"
                    "Key 999\n"
                    "No session open in the range.\n");
@@ -600,6 +669,122 @@ void TestUsageReport::seatNeedAgreesWithSeats()
     }
 }
 
+void TestUsageReport::busyHoursHandWorked_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("args");        // separated by |
+    QTest::addColumn<int>("keys");            // 168 rows each
+    QTest::addColumn<QStringList>("rows");    // some of the CSV rows
+
+    // Tuesday Mar 1: A carried in with 2 sessions to 01:00 (at the limit
+    // of 2 that hour), 1 until the restart at 12:00. What is open as an
+    // hour begins counts for its peak, also when it ends in that second
+    // (01:00, the restart at 12:00). 222 and "total" have no known count.
+    QTest::newRow("server restart, a key with seats unknown") << monthEndLog()
+        << "--from|2022-03-01|--to|2022-03-01|--labels|CONF" << 3
+        << QStringList{"111,,2,0,2,1.00", "111,,2,1,2,0.00", "111,,2,11,1,0.00", "111,,2,12,1,0.00",
+                       "111,,2,13,0,0.00", "111,,1,0,0,0.00", "222,,2,10,1,", "222,,2,12,1,",
+                       "total,,2,0,2,", "total,,2,11,2,"};
+    // The range opens at 10:00 with B's logon: 2 sessions (A carried in, B)
+    // for the whole 10:00 hour, 3 and 2 in the 11:00 one; 09:00 is outside.
+    QTest::newRow("session opening at the range start") << seatsLog()
+        << "--from|2022-03-14 10:00|--to|2022-03-14 12:00|--key|111|--seats|111=2" << 1
+        << QStringList{"111,1,9,0,0.00", "111,1,10,2,1.00", "111,1,11,3,1.00", "111,1,12,0,0.00"};
+    // Sunday Oct 30 has two 03:00 hours, both counted.
+    QTest::newRow("day of 25 hours") << clockChangeLog()
+        << "--from|2022-10-30|--to|2022-10-30|--key|111|--seats|111=1" << 1
+        << QStringList{"111,7,2,1,1.00", "111,7,3,1,2.00", "111,7,4,1,1.00", "111,6,12,0,0.00", "111,1,0,0,0.00"};
+}
+
+void TestUsageReport::busyHoursHandWorked()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, args);
+    QFETCH(int, keys);
+    QFETCH(QStringList, rows);
+    const QString path = writeLog("busy.log", log);
+    const QString conf = writeLog("busy.ini", "[Seats]\n111=2\n");
+    QVERIFY(!path.isEmpty() && !conf.isEmpty());
+
+    QByteArray out, err;
+    QCOMPARE(runReport(QVector<QByteArray>{path.toUtf8(), "--busy", "--format", "csv"}
+                               + argList(args.replace("CONF", conf)),
+                       out, err, farFuture),
+             0);
+    QStringList lines = QString::fromUtf8(out).split("\r\n");
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.takeFirst(), args.contains("--labels") ? QString("key,label,weekday,hour,peak,hours_at_limit")
+                                                          : QString("key,weekday,hour,peak,hours_at_limit"));
+    QCOMPARE(lines.size(), keys * 168);
+    for (const QString &row : rows)
+        QVERIFY2(lines.contains(row), qPrintable(row));
+}
+
+void TestUsageReport::busyHoursText()
+{
+    const QString path = writeLog("busytext.log", seatsLog());
+    QByteArray out, err;
+    QCOMPARE(runReport({path.toUtf8(), "--busy", "--key", "111", "--seats", "111=2"}, out, err, farFuture), 0);
+    const QList<QByteArray> lines = out.split('\n');
+    QCOMPARE(lines.value(0), "Busy hours of " + path.toUtf8()
+                                     + " from 2022-03-14 00:00:00 until 2022-03-15 00:00:00, by local hour.");
+    QCOMPARE(lines.value(2), QByteArray("Key 111, 2 seats owned"));
+    QCOMPARE(lines.value(3), QByteArray("Peak sessions by weekday and hour"));
+    QCOMPARE(lines.value(4), QByteArray("    00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23"));
+    QCOMPARE(lines.value(5), QByteArray("Mon  0  0  0  0  0  0  0  0  0  1  2  3  2  1  0  0  0  0  0  0  0  0  0  0"));
+    QCOMPARE(lines.value(11), QByteArray("Sun  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0"));
+    QCOMPARE(lines.value(12), QByteArray("Hours at the limit by weekday and hour"));
+    QVERIFY(lines.value(14).startsWith("Mon 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1.00 1.00 0.00 0.00"));
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.last(), QByteArray());
+
+    const QString empty = writeLog("busyempty.log", QByteArray());
+    QCOMPARE(runReport({empty.toUtf8(), "--busy"}, out, err, farFuture), 0);
+    QCOMPARE(out, "Busy hours of " + empty.toUtf8() + ": no samples in the range.\n");
+}
+
+void TestUsageReport::busyHoursAgreeWithTheRange_data()
+{
+    agreesWithViewerQueries_data();
+}
+
+// Summed over the week's cells, the hours are the range's and the time at
+// the limit the seat need's at that count; the highest cell is the period
+// report's peak. The random log's range holds the 23-hour day.
+void TestUsageReport::busyHoursAgreeWithTheRange()
+{
+    QFETCH(QString, path);
+    LogData data(path.toUtf8());
+    ReportOptions options;
+    options.logPath = path.toUtf8();
+    const BusyReport busy = buildBusyReport(data.store(), options, nullptr, farFuture);
+    const SeatNeedReport need = buildSeatNeedReport(data.store(), options, nullptr, farFuture);
+    const UsageReport plain = buildUsageReport(data.store(), options, nullptr, farFuture);
+    QCOMPARE(busy.start, need.start);
+    QCOMPARE(busy.end, need.end);
+    QCOMPARE(busy.keys.size(), need.keys.size());
+    const std::vector<LocalHour> hours = localHours(busy.start, busy.end);
+    for (std::size_t i = 0; i < busy.keys.size(); ++i) {
+        const SeatNeedKey &k = need.keys[i];
+        for (qint32 seats = 1; seats <= k.peak() + 1; ++seats) {
+            const BusyGrid grid = busyHours(*data.store().find(k.key), hours, busy.end, seats);
+            qint64 length = 0, atLimit = 0;
+            for (const BusyCell &cell : grid.cells) {
+                length += cell.seconds;
+                atLimit += cell.secondsAtLimit;
+            }
+            QCOMPARE(length, busy.end - busy.start);
+            QVERIFY2(atLimit == secondsAtLimit(k.secondsAtOrAbove, seats), k.key.constData());
+        }
+        qint32 peak = 0, cellPeak = 0;
+        for (const PeriodUsage &u : plain.keys[i].usage)
+            peak = std::max(peak, u.peak);
+        for (const BusyCell &cell : busy.keys[i].grid.cells)
+            cellPeak = std::max(cellPeak, cell.peak);
+        QCOMPARE(cellPeak, peak);
+    }
+}
+
 void TestUsageReport::argumentErrors_data()
 {
     QTest::addColumn<QString>("args");
@@ -621,7 +806,9 @@ void TestUsageReport::argumentErrors_data()
     QTest::newRow("unreadable log") << "NOLOG" << "cannot read the log";
     QTest::newRow("log is a directory") << "DIR" << "cannot read the log";
     QTest::newRow("need by period") << "LOG|--by|week|--need" << "--need covers every seat count over the whole range: not with --by";
-    QTest::newRow("need with seats") << "LOG|--need|--seats|111=2" << "not with --seats";
+    QTest::newRow("need and busy") << "LOG|--need|--busy" << "--need and --busy are two reports";
+    QTest::newRow("busy by period") << "LOG|--busy|--by|week" << "--busy sums the range by weekday and hour: not with --by";
+    QTest::newRow("busy with a value") << "LOG|--busy=1" << "--busy takes no value";
     QTest::newRow("need with a value") << "LOG|--need=yes" << "--need takes no value";
     QTest::newRow("unreadable labels") << "LOG|--labels|NOLOG" << "cannot read the labels file";
 }

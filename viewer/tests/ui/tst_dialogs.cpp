@@ -465,6 +465,8 @@ private slots:
         stored.enableSerialLabelMap = true;
         stored.serialMap.insert(QStringLiteral("333"), QStringLiteral("Old PC"));  // gone from the log
         stored.serialMap.insert(QStringLiteral("111"), QStringLiteral("Lab"));
+        stored.seats.insert(QStringLiteral("111"), 4);
+        stored.seats.insert(QStringLiteral("333"), 2);
         OptionsDialog dialog(stored, KeyList{"111", "222"});
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
@@ -485,6 +487,7 @@ private slots:
         LabelSettings result = dialog.currentSettings();
         QVERIFY(result.enableSerialLabelMap);
         QCOMPARE(result.serialMap, expected);
+        QCOMPARE(result.seats, stored.seats);   // saved with the labels
 
         check->setChecked(false);
         QVERIFY(!dialog.currentSettings().enableSerialLabelMap);
